@@ -13,6 +13,10 @@
 #              MEXVERSION (mexVersion and its _version word), BANNER (prints a fixed text)
 #
 # Every module reports errors, so every build links libmx and libmex (and, on PowerPC, libmat).
+#
+# The first block is the required set; the rows after it add the filters that 64-bit Linux
+# and 64-bit Windows lack, each built as that platform's filter already is (dilfilt.mexa64,
+# latfiltS.mexw64).
 
 #                module     platform  variant  flavour   export        extras
 mixfilt_deliverable(tallmix   win32    COMPAT   EXTENDED  _mexFunction  "")
@@ -35,6 +39,12 @@ mixfilt_deliverable(latfiltS  mac      PLAIN32  FUSED     mexFunction   "MEXVERS
 mixfilt_deliverable(dilfilt   win32    COMPAT   EXTENDED  mexFunction   "")
 mixfilt_deliverable(dilfilt   glnxa64  PLAIN64  DOUBLE    mexFunction   "APIVERSION;CREATE730")
 mixfilt_deliverable(dilfilt   mac      PLAIN32  FUSED     mexFunction   "MEXVERSION")
+# additions
+mixfilt_deliverable(latfilt   glnxa64  PLAIN64  DOUBLE    mexFunction   "APIVERSION;CREATE730")
+mixfilt_deliverable(latfiltS  glnxa64  PLAIN64  DOUBLE    mexFunction   "APIVERSION;CREATE730")
+mixfilt_deliverable(latfilt   win64    COMPAT   DOUBLE    mexFunction   "")
+mixfilt_deliverable(dilfilt   win64    COMPAT   DOUBLE    mexFunction   "")
+# Octave
 mixfilt_deliverable(tallmix   octave   OCTAVE   DOUBLE    mexFunction   "")
 mixfilt_deliverable(widemix   octave   OCTAVE   DOUBLE    mexFunction   "")
 mixfilt_deliverable(cscslice  octave   OCTAVE   DOUBLE    mexFunction   "")

@@ -67,15 +67,7 @@ TEST_F(DilfiltEntry, MatchesTheFormulaAndTheHostCallOrder)
 #if defined(MIXFILT_PLATFORM_GLNXA64)
 TEST_F(DilfiltEntry, RequiredApiVersionWritesTwoWords)
 {
-    typedef void (*apifn)(uint32_t*, uint32_t*);
-    apifn api = reinterpret_cast<apifn>(loadsymbol("dilfilt", "mexfilerequiredapiversion"));
-    ASSERT_NE(api, nullptr);
-    uint32_t words[4] = {7, 7, 7, 7};
-    api(&words[1], &words[2]);
-    EXPECT_EQ(words[0], 7u);
-    EXPECT_EQ(words[1], 131467u);
-    EXPECT_EQ(words[2], 0x07300000u);
-    EXPECT_EQ(words[3], 7u);
+    expect_required_api_version("dilfilt");
 }
 #endif
 

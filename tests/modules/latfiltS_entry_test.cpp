@@ -61,6 +61,13 @@ TEST_F(LatfiltSEntry, EmptyImageStillPrintsOnce)
     EXPECT_EQ(r.printed, banner);
 }
 
+#if defined(MIXFILT_PLATFORM_GLNXA64)
+TEST_F(LatfiltSEntry, RequiredApiVersionWritesTwoWords)
+{
+    expect_required_api_version("latfiltS");
+}
+#endif
+
 #if defined(MIXFILT_PLATFORM_MAC)
 TEST_F(LatfiltSEntry, MexVersionNamesTheInterface)
 {

@@ -55,6 +55,13 @@ TEST_F(LatfiltEntry, EmptyImagesAndComplexInputs)
     EXPECT_EQ(valuesof(cplx.out[0]), (std::vector<double>{6, 8}));
 }
 
+#if defined(MIXFILT_PLATFORM_GLNXA64)
+TEST_F(LatfiltEntry, RequiredApiVersionWritesTwoWords)
+{
+    expect_required_api_version("latfilt");
+}
+#endif
+
 #if defined(MIXFILT_PLATFORM_MAC)
 TEST_F(LatfiltEntry, MexVersionNamesTheInterface)
 {

@@ -2,6 +2,7 @@
 #ifndef MIXFILT_TESTS_FILTERENTRY_HPP
 #define MIXFILT_TESTS_FILTERENTRY_HPP
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -52,6 +53,21 @@ inline std::vector<std::string> filter_trace(const std::string& create)
     return {"mxIsDouble X", "mxIsSparse X", "mxIsDouble H", "mxIsSparse H", "mxIsDouble L", "mxIsSparse L",
             "mxGetM L", "mxGetN L", "mxGetM X", "mxGetN X", "mxGetM H", "mxGetN H",
             "mxGetPr H", "mxGetPr X", "mxGetPr L", create, "mxGetPr new1"};
+}
+
+// The filters' 64-bit Linux builds also export mexfilerequiredapiversion, which writes the
+// interface version they need into two 32-bit words and touches nothing else.
+inline void expect_required_api_version(const char* module)
+{
+    typedef void (*apifn)(uint32_t*, uint32_t*);
+    apifn api = reinterpret_cast<apifn>(loadsymbol(module, "mexfilerequiredapiversion"));
+    ASSERT_NE(api, nullptr);
+    uint32_t words[4] = {7, 7, 7, 7};
+    api(&words[1], &words[2]);
+    EXPECT_EQ(words[0], 7u);
+    EXPECT_EQ(words[1], 131467u);
+    EXPECT_EQ(words[2], 0x07300000u);
+    EXPECT_EQ(words[3], 7u);
 }
 
 #endif
