@@ -28,8 +28,16 @@ function varargout = broadplus(varargin)
 %     "BROADPLUS requires full (not sparse) inputs."
 %   Nothing is created when a check fails.
 %
-%   Example:
-%     Y = broadplus([1 2; 3 4], [10 20])   % gives [11 22; 13 24]
+%   Examples:
+%     >> Y = broadplus([1 2; 3 4], [10 20])   % 10 to column 1, 20 to column 2
+%     Y =
+%
+%        11   22
+%        13   24
+%
+%     >> Y = broadplus([1 2; 3 4], [10 20 30])
+%     error: ...Error in BROADPLUS: dimensions of V and X must agree.
+%
 %
 %   See also TALLMIX, WIDEMIX, CSCSLICE, PLUS.
 %

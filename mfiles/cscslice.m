@@ -32,10 +32,30 @@ function varargout = cscslice(varargin)
 %     "Row index is out of range."
 %   Nothing is created when a check fails.
 %
-%   Example:
-%     A = sparse([0 5 0 7; 2 0 0 0; 0 -1 0 0]);
-%     [V, C] = cscslice(A, 1)   % gives V = [5 7], C = [2 4]
-%     [V, C] = cscslice(A, 3)   % gives V = -1, C = 2
+%   Examples:
+%     >> A = sparse([0 5 0 7; 2 0 0 0; 0 -1 0 0]);
+%     >> V = cscslice(A, 1)          % the values alone
+%     V =
+%
+%        5   7
+%
+%     >> [V, C] = cscslice(A, 1)     % and the columns they lie in
+%     V =
+%
+%        5   7
+%
+%     C =
+%
+%        2   4
+%
+%     >> [V, C] = cscslice(A, 3)
+%     V = -1
+%     C = 2
+%     >> [V, C] = cscslice(A, 4)     % A has three rows
+%     error: ...Row index is out of range.
+%     >> V = cscslice(full(A), 1)
+%     error: ...GETCSCSLICE requires that A be sparse.
+%
 %
 %   See also TALLMIX, WIDEMIX, BROADPLUS, SPARSE, FIND.
 %

@@ -37,10 +37,17 @@ function varargout = dilfilt(varargin)
 %   than four elements; L(1,1) or L(2,2) is NaN or does not fit a 32-bit
 %   integer once truncated; a step is below 1.
 %
-%   Example:
-%     X = reshape(1:25, 5, 5);
-%     Y = dilfilt(X, ones(2), [2 0; 0 2])   % gives [52 72; 56 76]
-%     % Y(1,1) = X(2,2) + X(4,2) + X(2,4) + X(4,4) = 7 + 9 + 17 + 19
+%   Examples:
+%     >> X = reshape(1:25, 5, 5);
+%     >> Y = dilfilt(X, ones(2), [2 0; 0 2])    % Y(1,1) = X(2,2)+X(4,2)+X(2,4)+X(4,4)
+%     Y =
+%
+%        52   72
+%        56   76
+%
+%     >> Y = dilfilt(X, ones(2), [0 0; 0 2])    % steps start at 1
+%     error: ...DILFILT requires that the steps L(1,1) and L(2,2) be at least 1.
+%
 %
 %   See also LATFILT, LATFILTS, CONV2.
 %

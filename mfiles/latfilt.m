@@ -39,10 +39,19 @@ function varargout = latfilt(varargin)
 %   than four elements; an entry of L is NaN or does not fit a 32-bit
 %   integer once truncated; Ucol or Urow does not fit one.
 %
-%   Example:
-%     X = reshape(1:16, 4, 4);
-%     Y = latfilt(X, [1 1], [1 1; -1 1])  % quincunx: adds X(i+1, j-1)
-%     % gives [15 7 15 23; 17 9 17 25; 19 11 19 27; 17 9 17 25]
+%   Examples:
+%     >> X = reshape(1:16, 4, 4);
+%     >> Y = latfilt(X, [1 1], [1 1; -1 1])  % quincunx: adds X(i+1, j-1)
+%     Y =
+%
+%        15    7   15   23
+%        17    9   17   25
+%        19   11   19   27
+%        17    9   17   25
+%
+%     >> Y = latfilt(X, [1 1])
+%     error: ...LATFILT requires three inputs: X, H and L.
+%
 %
 %   See also LATFILTS, DILFILT, CONV2.
 %

@@ -40,9 +40,15 @@ function varargout = latfiltS(varargin)
 %   than four elements; L(1,1) or L(2,2) is NaN or does not fit a 32-bit
 %   integer once truncated; Ucol or Urow is NaN or does not fit one.
 %
-%   Example:
-%     Y = latfiltS(1:6, [1 1], [2 0; 0 2])   % Y(j) = X(j+1) + X(j-1)
-%     % gives [8 4 6 8 10 6]: the ends wrap around
+%   Examples:
+%     >> Y = latfiltS(1:6, [1 1], [2 0; 0 2])   % Y(j) = X(j+1) + X(j-1), wrapped
+%     Y =
+%
+%         8    4    6    8   10    6
+%
+%     >> Y = latfiltS(1:6, [1 1], [2 0 0])      % L needs four elements
+%     error: ...LATFILTS requires that L be a full double array of at least four elements.
+%
 %
 %   See also LATFILT, DILFILT, CONV2.
 %

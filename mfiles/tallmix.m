@@ -43,10 +43,25 @@ function varargout = tallmix(varargin)
 %     "Row index in ROWS is out of range."
 %     "Column index in COLS is out of range."
 %
-%   Example:
-%     A = magic(4);
-%     Y = tallmix(A, [1 3], [1 -1])         % gives [13; -5; 3; -11]
-%     Y = tallmix(A, [2 4], [1 3], [1 -1])  % gives [-5; -11]
+%   Examples:
+%     >> A = magic(4);
+%     >> Y = tallmix(A, [1 3], [1 -1])         % A(:, 1) - A(:, 3)
+%     Y =
+%
+%        13
+%        -5
+%         3
+%       -11
+%
+%     >> Y = tallmix(A, [2 4], [1 3], [1 -1])  % rows 2 and 4 alone
+%     Y =
+%
+%        -5
+%       -11
+%
+%     >> Y = tallmix(A, [1 5], [1 -1])         % A has four columns
+%     error: ...Column index in COLS is out of range.
+%
 %
 %   See also WIDEMIX, BROADPLUS, CSCSLICE.
 %

@@ -43,10 +43,21 @@ function varargout = widemix(varargin)
 %     "Row index in ROWS is out of range."
 %     "Column index in COLS is out of range."
 %
-%   Example:
-%     A = magic(4);
-%     Y = widemix([1 -1], A, [1 3])          % gives [7 -5 -3 1]
-%     Y = widemix([1 -1], A, [1 3], [2 4])   % gives [-5 1]
+%   Examples:
+%     >> A = magic(4);
+%     >> Y = widemix([1 -1], A, [1 3])          % A(1, :) - A(3, :)
+%     Y =
+%
+%        7  -5  -3   1
+%
+%     >> Y = widemix([1 -1], A, [1 3], [2 4])   % columns 2 and 4 alone
+%     Y =
+%
+%       -5   1
+%
+%     >> Y = widemix([1 -1], A, [1 5])          % A has four rows
+%     error: ...Row index in ROWS is out of range.
+%
 %
 %   See also TALLMIX, BROADPLUS, CSCSLICE.
 %
