@@ -5,7 +5,7 @@
 //   MIXFILT_API_LARGE     64-bit unsigned sizes, names ending in _730
 //   MIXFILT_API_PLAIN64   64-bit unsigned sizes, plain names (bound to the host's v7.3)
 //   MIXFILT_API_PLAIN32   32-bit signed sizes, plain names
-//   MIXFILT_API_OCTAVE    Octave's own MEX interface
+//   MIXFILT_API_OCTAVE    the host's own mex.h (Octave's; MATLAB's under mixfilt_build)
 // MIXFILT_CREATE730 makes a PLAIN64 build create its results by the name
 // mxCreateDoubleMatrix_730. Modules spell only the plain names below.
 #ifndef MIXFILT_GATEWAY_MEXHOST_HPP
@@ -21,9 +21,19 @@
 
 #if defined(MIXFILT_API_OCTAVE)
 
+// The host's own mex.h: Octave's, or MATLAB's when mixfilt_build compiles with its mex.
+// The kernels are instantiated for the fixed-width integers; a host whose mwSize is another
+// type of the same width (size_t on macOS is unsigned long, uint64_t unsigned long long) is
+// reached through the fixed-width type of that width and signedness.
 #include <mex.h>
-typedef mwSize hostsize;        // signed 64-bit in Octave
-typedef mwIndex hostindex;
+#include <type_traits>
+template <typename T>
+using hostfixed = typename std::conditional<sizeof(T) == 4, int32_t,
+    typename std::conditional<std::is_signed<T>::value, int64_t, uint64_t>::type>::type;
+typedef hostfixed<mwSize> hostsize;         // signed 64-bit in Octave, unsigned in MATLAB
+typedef hostfixed<mwIndex> hostindex;
+static_assert(sizeof(hostsize) == sizeof(mwSize) && sizeof(hostindex) == sizeof(mwIndex),
+              "the host's sizes are 32 or 64 bits wide");
 
 #else
 

@@ -15,4 +15,7 @@
 % Demonstration
 %   demo_mixfilt - Call each module on small data and filter a test image.
 %
+% Building
+%   mixfilt_build - Compile every module with this host's own mex command.
+%
 % Copyright (C) 2026 The mixfilt developers. Licensed under the BSD 3-Clause License.

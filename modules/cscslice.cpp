@@ -36,8 +36,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     // Count, then create both results at their final size.
     const double* pr = mxGetPr(a);
-    const hostindex* ir = mxGetIr(a);
-    const hostindex* jc = mxGetJc(a);
+    // The host's index type, seen as the fixed-width type of its width (gateway/mexhost.hpp).
+    const hostindex* ir = reinterpret_cast<const hostindex*>(mxGetIr(a));
+    const hostindex* jc = reinterpret_cast<const hostindex*>(mxGetJc(a));
     hostindex k = cscslice_count<hostindex>(ir, jc[n], r);
     plhs[OUT_VALUES] = mxCreateDoubleMatrix(1, static_cast<hostsize>(k), mxREAL);
     // The host provides a second slot only when two results are asked for.

@@ -7,7 +7,9 @@
 #   INDEX, Description          the categories and names that mfiles/Contents.m lists
 #   src/                        the modules, their units and flags as the CMake files say
 #                               (tools/octave-package.cmake), the headers, a Makefile
-#   inst/                       mfiles/*.m: the help text and the demonstration
+#   inst/                       mfiles/*.m: the help text, the demonstration, mixfilt_build
+#   inst/source/                what mixfilt_build compiles from: the sources, the modules'
+#                               help files and the two CMake files that describe the build
 #   post_install.m              tools/post_install.m
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +43,9 @@ sources=$(cut -d' ' -f2- "$work/modules" | tr ' ' '\n' | sort -u)
 # each module's help file beside the compiled module, where the compiled module is what a
 # call runs and help reads the file's text.
 cp "$root"/mfiles/*.m "$stage/inst/"
+mkdir -p "$stage/inst/source"
+(cd "$root" && cp --parents $sources kernels/*.hpp gateway/*.hpp CMakeLists.txt cmake/deliverables.cmake \
+   $(cut -d' ' -f1 "$work/modules" | sed 's|.*|mfiles/&.m|') "$stage/inst/source/")
 cp "$root/tools/post_install.m" "$stage/"
 
 # INDEX: one category per heading of Contents.m, with the names listed under it.

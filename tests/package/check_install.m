@@ -1,7 +1,8 @@
 function check_install(tarball, scratch, mfiles)
 % Installs the package TARBALL with its prefix and package lists in the folder SCRATCH,
 % loads it, calls each module once with a known result and checks that the compiled module
-% is what runs and that help prints the module's H1 line from MFILES/<module>.m.
+% is what runs and that help prints the module's H1 line from MFILES/<module>.m; then builds
+% the modules again with the installed mixfilt_build and checks those the same way.
 prefix = fullfile(scratch, 'prefix');
 pkg('prefix', prefix, prefix);
 pkg('local_list', fullfile(scratch, 'local_packages'));
@@ -20,19 +21,40 @@ calls = {'tallmix',   {magic(4), [1 3], [1 -1]},                    {[13; -5; 3;
          'dilfilt',   {reshape(1:25, 5, 5), ones(2), [2 0; 0 2]},   {[52 72; 56 76]}};
 
 mdir = pkg('list', 'mixfilt'){1}.dir;   % Contents.m, the demo; the modules lie in a folder of their own
+failures = check_modules(calls, prefix, mfiles);
+if (!exist(fullfile(mdir, 'Contents.m'), 'file'))
+  failures{end+1} = sprintf('Contents.m is not installed in %s', mdir);
+end
+
+% The installed mixfilt_build finds the sources that the package carries and builds every
+% module again with Octave's mex; put first on the path, those are what calls run.
+built = fullfile(scratch, 'built');
+mixfilt_build(built);
+addpath(built);
+failures = [failures, check_modules(calls, built, mfiles)];
+if (!isempty(failures))
+  error('check_install:failed', 'the installed package:\n  %s', strjoin(failures, "\n  "));
+end
+printf('package %s installed in %s, loaded, all modules called, help checked, rebuilt by mixfilt_build\n', ...
+       tarball, prefix);
+end
+
+% Calls each module once, expecting the compiled module from the folder WHERE (or below it),
+% and checks that help prints the module's H1 line from MFILES/<module>.m.
+function failures = check_modules(calls, where, mfiles)
 failures = {};
 for k = 1:rows(calls)
   [name, inputs, expected] = calls{k, :};
   % The compiled module, not the help text of the same name, must be what a call runs.
   found = which(name);
-  if (!strncmp(found, prefix, numel(prefix)) || isempty(regexp(found, '\.mex$', 'once')))
-    failures{end+1} = sprintf('%s resolves to %s, not to the compiled module', name, found);
+  if (!strncmp(found, where, numel(where)) || isempty(regexp(found, '\.mex$', 'once')))
+    failures{end+1} = sprintf('%s resolves to %s, not to the compiled module in %s', name, found, where);
   end
   try
     outputs = cell(1, numel(expected));
     [outputs{:}] = feval(name, inputs{:});
     if (!isequal(outputs, expected))
-      failures{end+1} = sprintf('%s returned a wrong result', name);
+      failures{end+1} = sprintf('%s from %s returned a wrong result', name, found);
     end
   catch err
     failures{end+1} = sprintf('%s failed: %s', name, err.message);
@@ -49,11 +71,4 @@ for k = 1:rows(calls)
     failures{end+1} = sprintf('help %s does not print "%s"', name, h1);
   end
 end
-if (!exist(fullfile(mdir, 'Contents.m'), 'file'))
-  failures{end+1} = sprintf('Contents.m is not installed in %s', mdir);
-end
-if (!isempty(failures))
-  error('check_install:failed', 'the installed package:\n  %s', strjoin(failures, "\n  "));
-end
-printf('package %s installed in %s, loaded, all modules called, help checked\n', tarball, prefix);
 end
