@@ -6,7 +6,8 @@
 #   make demo     install what is missing, build, run the demonstration in Octave: its
 #                 picture goes to dist/demo/filters.png
 #   make bench    build the kernel benchmark (build/bench) and run it, then time the Octave
-#                 modules against Octave and NumPy/SciPy (bench/peers.sh); never part of test
+#                 modules against Octave and NumPy/SciPy (bench/peers.sh) and a batch of
+#                 images serially and on one worker per core; never part of test
 # Each platform has its own CMake tree under build/ (asan: the native tree under the
 # sanitizers; fuzz: the fuzz targets); the trees are built one at a time.
 
@@ -48,6 +49,7 @@ bench: deps build-octave $(BUILD)/bench/CMakeCache.txt
 	cmake --build $(BUILD)/bench --target kernels_bench -j$(JOBS)
 	$(BUILD)/bench/bin/kernels_bench $(BENCH_ARGS)
 	./bench/peers.sh dist/octave
+	octave-cli --norc --no-history --no-window-system --eval "addpath('bench'); batch_workers('dist/octave')"
 
 clean:
 	rm -rf $(BUILD) dist
