@@ -43,7 +43,9 @@ function peers_octave(moddir, dir)
   compare(out, dir, 'broadplus', @() broadplus(X, v), {'X+v', @() X + v});
   clear X;
 
-  % The filters: 9 x 9 taps; the peers convolve with the upsampled or dilated filter.
+  % The filters: 9 x 9 taps; the peers convolve with the upsampled or dilated filter
+  % (conv2, and for the periodic filters also the image package's imfilter).
+  pkg load image
   H = randn(9, 9);
   save_raw(dir, 'H', H);
   I = randn(512, 512);
@@ -52,7 +54,8 @@ function peers_octave(moddir, dir)
   G = zeros(17, 17);                    % latfiltS, L = 2,0,0,2: taps every second row and column
   G(1:2:17, 1:2:17) = H;
   compare(out, dir, 'latfiltS', @() latfiltS(I, H, [2 0 0 2]), ...
-          {'conv2(padded,upsampled,''valid'')', @() conv2(pad(I), G, 'valid')});
+          {'conv2(padded,upsampled,''valid'')', @() conv2(pad(I), G, 'valid')}, ...
+          {'imfilter(X,upsampled,''circular'',''conv'')', @() imfilter(I, G, 'circular', 'conv')});
   G = zeros(17, 17);                    % latfilt, L = 1,-1,1,1: tap (p, q) at (p - q, p + q)
   for p = 0:8
     for q = 0:8
@@ -60,7 +63,8 @@ function peers_octave(moddir, dir)
     end
   end
   compare(out, dir, 'latfilt', @() latfilt(I, H, [1 -1 1 1]), ...
-          {'conv2(padded,upsampled,''valid'')', @() conv2(pad(I), G, 'valid')});
+          {'conv2(padded,upsampled,''valid'')', @() conv2(pad(I), G, 'valid')}, ...
+          {'imfilter(X,upsampled,''circular'',''conv'')', @() imfilter(I, G, 'circular', 'conv')});
   D = randn(1024, 1024);
   save_raw(dir, 'D', D);
   G = zeros(17, 17);
@@ -96,14 +100,20 @@ function t = timeit_median(f)
   t = median(times);
 end
 
-function compare(out, dir, name, modf, peer)
+% Each peer: {label, function}.
+function compare(out, dir, name, modf, varargin)
   y = modf();
   save_raw(dir, ['out_' name], y);
-  yp = peer{2}();
-  err = max(abs(y(:) - yp(:))) / max(1, max(abs(yp(:))));
-  if ~isequal(size(y), size(yp)) || err > 1e-12
-    error('peers: %s and %s disagree (relative %g)', name, peer{1}, err);
+  for k = 1:numel(varargin)
+    peer = varargin{k};
+    yp = peer{2}();
+    err = max(abs(y(:) - yp(:))) / max(1, max(abs(yp(:))));
+    if ~isequal(size(y), size(yp)) || err > 1e-12
+      error('peers: %s and %s disagree (relative %g)', name, peer{1}, err);
+    end
   end
   fprintf(out, '%s\tmodule (dist/octave)\t%.6g\n', name, timeit_median(modf));
-  fprintf(out, '%s\tOctave %s\t%.6g\n', name, peer{1}, timeit_median(peer{2}));
+  for k = 1:numel(varargin)
+    fprintf(out, '%s\tOctave %s\t%.6g\n', name, varargin{k}{1}, timeit_median(varargin{k}{2}));
+  end
 end
