@@ -1,10 +1,15 @@
 // Test-side access to the stand-in host.
 #include "hostcall.hpp"
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #if defined(_WIN32)
 #include <windows.h>
+#elif defined(MIXFILT_PLATFORM_I686)
+#include "host/peloader.hpp"
 #else
 #include <dlfcn.h>
 #endif
@@ -19,10 +24,52 @@ mxArray* keep(mxArray* a)
     return a;
 }
 
+#if defined(MIXFILT_PLATFORM_I686)
+// The .mexw32 files run through the host's PE loader: each is loaded once, as a host
+// would, and unloaded (its DLL close-down run) when the test program ends.
+std::map<std::string, pemodule*> g_modules;
+
+void unloadall()
+{
+    for (auto& m : g_modules)
+        pe_unload(m.second);
+    g_modules.clear();
+}
+
+pemodule* loadmodule(const std::string& module)
+{
+    auto known = g_modules.find(module);
+    if (known != g_modules.end())
+        return known->second;
+    std::string error;
+    pemodule* m = pe_load(std::string(MIXFILT_MODULE_DIR) + "/" + module + MIXFILT_MODULE_EXT, &error);
+    if (!m)
+        throw std::runtime_error(error);
+    if (g_modules.empty())
+        std::atexit(unloadall);
+    g_modules[module] = m;
+    return m;
+}
+
+// The name that the deliverables table gives the module's entry: MIXFILT_ENTRY_NAMES holds
+// "<module>=<export>" for every module of the platform, separated by spaces.
+std::string entryname(const std::string& module)
+{
+    std::istringstream names(MIXFILT_ENTRY_NAMES);
+    for (std::string pair; names >> pair;)
+        if (pair.compare(0, module.size() + 1, module + "=") == 0)
+            return pair.substr(module.size() + 1);
+    throw std::runtime_error("no export name for " + module);
+}
+#endif
+
 }  // namespace
 
 void* loadsymbol(const std::string& module, const char* symbol)
 {
+#if defined(MIXFILT_PLATFORM_I686)
+    return pe_export(loadmodule(module), symbol);
+#else
     std::string path = std::string(MIXFILT_MODULE_DIR) + "/" + module + MIXFILT_MODULE_EXT;
 #if defined(_WIN32)
     std::string dos = "Z:" + path;
@@ -42,13 +89,22 @@ void* loadsymbol(const std::string& module, const char* symbol)
         throw std::runtime_error(std::string("cannot load ") + dlerror());
     return dlsym(h, symbol);
 #endif
+#endif
 }
 
 mexentry loadentry(const std::string& module)
 {
+#if defined(MIXFILT_PLATFORM_I686)
+    // Found as a Windows host finds it: at ordinal 1, which must be the export by its name.
+    const std::string name = entryname(module);
+    void* f = pe_export_ordinal(loadmodule(module), 1);
+    if (!f || f != loadsymbol(module, name.c_str()))
+        throw std::runtime_error(module + ": the export at ordinal 1 is not " + name);
+#else
     void* f = loadsymbol(module, "mexFunction");
     if (!f)
         throw std::runtime_error("no mexFunction in " + module);
+#endif
     mexentry entry;
     std::memcpy(&entry, &f, sizeof entry);
     return entry;
