@@ -13,7 +13,7 @@ import sys
 
 SIZED = ("mxCreateDoubleMatrix", "mxGetNumberOfDimensions", "mxGetIr", "mxGetJc")
 SUFFIX = {"COMPAT": "_700", "LARGE": "_730", "PLAIN64": "", "PLAIN32": ""}
-EXT = {"glnxa64": ".mexa64", "win64": ".mexw64", "win32": ".mexw32", "mac": ".mexmac", "i686": ".so", "octave": ".mex"}
+EXT = {"glnxa64": ".mexa64", "win64": ".mexw64", "win32": ".mexw32", "mac": ".mexmac", "octave": ".mex"}
 MAC_NEEDED = ["../../bin/mac/libmx.dylib", "../../bin/mac/libmex.dylib", "../../bin/mac/libmat.dylib"]
 
 
@@ -74,6 +74,9 @@ def check_windows(path, platform, module, variant, exportname, extras, problems)
                     imports.add(fields[2])
             elif line.strip() == "":
                 break
+    debug = re.findall(r"^\s*\d+\s+(\.debug\S*)", run("objdump", "-h", path), re.M)
+    if debug:
+        problems.append("carries debug sections %s" % debug)
     allowed = {"kernel32.dll", "msvcrt.dll", "libmx.dll", "libmex.dll"}
     extra_dlls = [d for d in dlls if d.lower() not in allowed]
     if extra_dlls:
@@ -176,7 +179,7 @@ def main():
             elif args.platform == "mac":
                 imports = check_mac(path, problems)
             else:
-                imports = None      # i686 mirrors 32-bit Windows code for tests; Octave checks its own
+                imports = None      # Octave checks its own
             if imports is not None:
                 missing = expected_imports(module, variant, extras) - imports
                 if missing:
