@@ -130,6 +130,20 @@ TEST_F(BroadplusEntry, ValuesPassThroughTheAddition)
     EXPECT_EQ(r.faults, "");
 }
 
+// X = 1, V = 2^-53 + 2^-78: rounded once from the exact sum it is 1 + 2^-52; an extended
+// build rounds the sum to 64 bits first (at the precision it must set itself), then to 1.
+TEST_F(BroadplusEntry, RoundingFollowsTheFlavour)
+{
+    hostresult r = hostcall(entry, 1, {dscalar(1), dscalar(std::ldexp(1.0, -53) + std::ldexp(1.0, -78))});
+    ASSERT_FALSE(r.failed) << r.message;
+#if defined(MIXFILT_FLAVOUR_EXTENDED)
+    EXPECT_EQ(valuesof(r.out[0])[0], 1.0);
+#else
+    EXPECT_EQ(valuesof(r.out[0])[0], 1.0 + std::ldexp(1.0, -52));
+#endif
+    EXPECT_EQ(r.faults, "");
+}
+
 TEST_F(BroadplusEntry, HostCallsFollowTheFixedOrder)
 {
     mxArray* x = named(dmatrix(2, 3), "X");

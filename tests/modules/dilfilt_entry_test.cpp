@@ -49,6 +49,12 @@ TEST_F(DilfiltEntry, OutputSizesNeverGoBelowZero)
     }
 }
 
+TEST_F(DilfiltEntry, RoundingFollowsTheFlavour)
+{
+    // Taps go H[0, Q-1] first.
+    expect_rounding_probes(entry, {1, 1, 1}, {-0x1p53, 1, 0x1p53}, {1, 1 - 0x1p-30}, {1 + 0x1p-30, -1});
+}
+
 TEST_F(DilfiltEntry, MatchesTheFormulaAndTheHostCallOrder)
 {
     std::mt19937 g(3);

@@ -20,6 +20,11 @@ protected:
     mexentry entry = loadentry("latfiltS");
 };
 
+TEST_F(LatfiltSEntry, RoundingFollowsTheFlavour)
+{
+    expect_rounding_probes(entry, {1}, {0x1p53, 1, -0x1p53}, {1, 1 - 0x1p-30}, {-1, 1 + 0x1p-30});
+}
+
 TEST_F(LatfiltSEntry, UnreadableInputsAreRefused)
 {
     expect_unreadable_inputs_refused(entry, "LATFILTS");

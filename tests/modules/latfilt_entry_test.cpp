@@ -14,6 +14,11 @@ protected:
     mexentry entry = loadentry("latfilt");
 };
 
+TEST_F(LatfiltEntry, RoundingFollowsTheFlavour)
+{
+    expect_rounding_probes(entry, {1}, {0x1p53, 1, -0x1p53}, {1, 1 - 0x1p-30}, {-1, 1 + 0x1p-30});
+}
+
 TEST_F(LatfiltEntry, UnreadableInputsAreRefused)
 {
     expect_unreadable_inputs_refused(entry, "LATFILT");

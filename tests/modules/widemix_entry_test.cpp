@@ -169,6 +169,21 @@ TEST_F(WidemixEntry, ArithmeticKeepsTheOrderOfRows)
     EXPECT_TRUE(std::isnan(y[1]));
 }
 
+// A(1:2, 1) = [-1; 1 + 2^-30], X = [1, 1 - 2^-30]: the exact sum is -2^-60, kept by a fused
+// or an extended build (which must raise the 53-bit precision that the host calls it with).
+TEST_F(WidemixEntry, RoundingFollowsTheFlavour)
+{
+    const double e = std::ldexp(1.0, -30);
+    hostresult r = hostcall(entry, 1, {drow({1, 1 - e}), dcol({-1, 1 + e}), drow({1, 2})});
+    ASSERT_FALSE(r.failed) << r.message;
+#if defined(MIXFILT_FLAVOUR_DOUBLE)
+    EXPECT_EQ(valuesof(r.out[0])[0], 0.0);          // the product rounds to 1
+#else
+    EXPECT_EQ(valuesof(r.out[0])[0], -std::ldexp(1.0, -60));
+#endif
+    EXPECT_EQ(r.faults, "");
+}
+
 TEST_F(WidemixEntry, HostCallsFollowTheFixedOrder)
 {
     mxArray* x = named(drow({1, 1}), "X");

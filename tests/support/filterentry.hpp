@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <gtest/gtest.h>
+#include "tests/support/filters_reference.hpp"
 #include "tests/support/hostcall.hpp"
 
 // Every input that a filtering entry cannot read is refused with one message naming it,
@@ -68,6 +69,23 @@ inline void expect_required_api_version(const char* module)
     EXPECT_EQ(words[1], 131467u);
     EXPECT_EQ(words[2], 0x07300000u);
     EXPECT_EQ(words[3], 7u);
+}
+
+// The rounding probes of filters_reference.hpp through the entry, with L the identity: the
+// big probe's and the tiny probe's inputs, Y(1, 1) of each compared with what the build's
+// arithmetic gives. The call wrapper runs each call as the platform's host would (on
+// 32-bit x86 at a Windows thread's 53-bit precision, which the module must raise itself).
+inline void expect_rounding_probes(mexentry entry, const std::vector<double>& xbig, const std::vector<double>& hbig,
+                                   const std::vector<double>& xtiny, const std::vector<double>& htiny)
+{
+    hostresult big = hostcall(entry, 1, {drow(xbig), drow(hbig), drow({1, 0, 0, 1})});
+    ASSERT_FALSE(big.failed) << big.message;
+    EXPECT_EQ(valuesof(big.out[0])[0], probe_big_expected());
+    EXPECT_EQ(big.faults, "");
+    hostresult tiny = hostcall(entry, 1, {drow(xtiny), drow(htiny), drow({1, 0, 0, 1})});
+    ASSERT_FALSE(tiny.failed) << tiny.message;
+    EXPECT_EQ(valuesof(tiny.out[0])[0], probe_tiny_expected());
+    EXPECT_EQ(tiny.faults, "");
 }
 
 #endif
