@@ -13,11 +13,11 @@ function built = mixfilt_build(folder)
 %   GCC or Clang family: in MATLAB, mex -setup C++ (on Windows, MinGW-w64).
 %
 %   The flags that decide the results are always given: -ffp-contract=off,
-%   so that no product and sum are fused into one rounding, and every
-%   operation is rounded to double as in the prebuilt 64-bit modules (whose
-%   results these builds reproduce bit for bit). On x86-64 the modules
-%   choose SSE2, AVX2 or AVX-512 once per call, as the processor allows;
-%   on other processors they run their scalar loops. Both give the same bits.
+%   so that no product and sum are fused into one rounding: every operation
+%   is rounded to double, in the same order, as in the prebuilt 64-bit
+%   modules. On x86-64 the modules choose SSE2, AVX2 or AVX-512 once per
+%   call, as the processor allows; on other processors they run their
+%   scalar loops. Every level gives the bits of the scalar loop.
 %
 %   The sources are found beside this file: in its folder 'source' (the
 %   installed Octave package) or in the folder above it (the source tree,
