@@ -4,11 +4,16 @@
 // or GFLOP/s of the true taps (one multiply and one add each). Limit counters: the
 // single-thread read bandwidth of a 512 MiB array, a copy with streaming stores, and the
 // peak of a multiply-then-add loop (never fused) on data in L1 at each vector width. Every
-// kernel runs at each vector level that the processor has (level 0: the scalar loop).
+// kernel runs at each vector level that the processor has (level 0: the scalar loop), warm
+// (the call repeated on the same inputs, which the caches keep between calls as far as they
+// fit) and cold (each call after a read of an array many times the last-level cache, so that
+// it finds its inputs in memory, as a call does after other work). Only the kernel call is
+// timed, never its preparation or the sweep.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +48,97 @@ std::vector<double> randoms(size_t count, std::mt19937_64& rng)
         e = u(rng);
     return v;
 }
+
+const size_t BIG = (size_t(512) << 20) / sizeof(double);    // 512 MiB of doubles
+
+double* bigarray(double value, size_t count = BIG)
+{
+    void* p = nullptr;
+    if (posix_memalign(&p, 64, count * sizeof(double)) != 0)
+        std::abort();
+    double* d = static_cast<double*>(p);
+    std::fill(d, d + count, value);
+    return d;
+}
+
+// The doubles of a register added up.
+template <typename V>
+double lanesum(const V& v)
+{
+    double lanes[sizeof(V) / sizeof(double)], sum = 0;
+    std::memcpy(lanes, &v, sizeof v);
+    for (double e : lanes)
+        sum += e;
+    return sum;
+}
+
+// Read bandwidth: the sum of the array with eight independent accumulators.
+template <typename V>
+MIXFILT_INLINE double readsum_width(const double* a, size_t count)
+{
+    const size_t w = sizeof(V) / sizeof(double);
+    V s[8];
+    for (V& e : s)
+        e = V{};
+    for (size_t i = 0; i < count; i += 8 * w)
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            V x;
+            vload(&x, a + i + w * k);
+            s[k] = s[k] + x;
+        }
+    for (int k = 1; k < 8; ++k)
+        s[0] = s[0] + s[k];
+    return lanesum(s[0]);
+}
+
+__attribute__((target("avx2"))) double readsum(const double* a, size_t count)
+{
+    return readsum_width<vec4>(a, count);
+}
+
+double readsum_sse2(const double* a, size_t count)
+{
+    return readsum_width<vec2>(a, count);
+}
+
+// The sum of an array, at the widest of the two widths the processor has.
+double readall(const double* a, size_t count)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? readsum(a, count) : readsum_sse2(a, count);
+}
+
+// What a cold call finds: nothing of its inputs in any cache. A read of 256 MiB, eight
+// times the 32 MiB last-level cache of the machine the figures were taken on (the size the
+// system reports for it here is not to be trusted: a virtual machine), pushes every line of
+// them out and leaves no dirty line of this sweep to be written back during the call.
+void evict()
+{
+    static const size_t count = (size_t(256) << 20) / sizeof(double);
+    static double* sweep = bigarray(1.0, count);
+    benchmark::DoNotOptimize(readall(sweep, count));
+}
+
+// Times call() once per iteration (the benchmarks' manual time), after prepare() and, for
+// a cold run (the benchmark's second argument), after evict(); neither of those is timed.
+template <typename Prepare, typename Call>
+void timed(benchmark::State& state, Prepare prepare, Call call)
+{
+    const bool cold = state.range(1) != 0;
+    for (auto _ : state) {
+        prepare();
+        if (cold)
+            evict();
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        benchmark::ClobberMemory();
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+}
+
+void nothing() {}
 
 // count distinct 1-based indices out of 1 .. bound, in random order, as doubles.
 std::vector<double> pick(Index count, Index bound, std::mt19937_64& rng)
@@ -122,13 +218,10 @@ void BM_tallmix_cols(benchmark::State& state)
     std::mt19937_64 rng(2);
     const Index l = 1000;
     std::vector<double> cols = pick(l, NA, rng), x = randoms(l, rng), y = touched(MA);
-    for (auto _ : state) {
-        std::fill(y.begin(), y.end(), 0.0);
+    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
         if (tallmix_cols_at<Index>(lv, a.data(), MA, NA, cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
+    });
     rate(state, "GB/s", 8.0 * MA * l);
 }
 
@@ -144,14 +237,11 @@ void BM_tallmix_rowscols(benchmark::State& state)
     std::vector<double> y = touched(r);
     std::vector<Index> rowtable(r);
     const double bytes = lines(a.data(), MA, table(rows, MA), table(cols, NA));
-    for (auto _ : state) {
-        std::fill(y.begin(), y.end(), 0.0);
+    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
         if (tallmix_rowscols_at<Index>(lv, a.data(), MA, NA, rows.data(), r, rowtable.data(),
                                        cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
+    });
     rate(state, "GB/s", bytes);
 }
 
@@ -167,12 +257,8 @@ void BM_widemix_rows(benchmark::State& state)
     std::vector<double> rows = pick(r, MA, rng), x = randoms(r, rng), y = touched(NA);
     std::vector<Index> rowtable = table(rows, MA);
     const double bytes = lines(a.data(), MA, rowtable, iota(NA));
-    for (auto _ : state) {
-        std::fill(y.begin(), y.end(), 0.0);
-        widemix_rows_at<Index>(lv, a.data(), MA, NA, rowtable.data(), r, x.data(), y.data());
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
+    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); },
+          [&] { widemix_rows_at<Index>(lv, a.data(), MA, NA, rowtable.data(), r, x.data(), y.data()); });
     rate(state, "GB/s", bytes);
 }
 
@@ -188,13 +274,10 @@ void BM_widemix_rowscols(benchmark::State& state)
     std::vector<double> y = touched(l);
     std::vector<Index> rowtable = table(rows, MA), coltable = table(cols, NA);
     const double bytes = lines(a.data(), MA, rowtable, coltable);
-    for (auto _ : state) {
-        std::fill(y.begin(), y.end(), 0.0);
+    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
         widemix_rowscols_at<Index>(lv, a.data(), MA, rowtable.data(), r, coltable.data(), l,
                                    x.data(), y.data());
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
+    });
     rate(state, "GB/s", bytes);
 }
 
@@ -231,12 +314,10 @@ void BM_cscslice(benchmark::State& state)
     // the line of pr of each entry found (the few lines of jc searched are not counted).
     const double bytes = 16.0 * static_cast<double>(nnz) + 64.0 * static_cast<double>(k);
 
-    for (auto _ : state) {
+    timed(state, nothing, [&] {
         Index kk = cscslice_count_at<Index>(lv, ir.data(), nnz, r);
         cscslice_fill_at<Index>(lv, n, jc.data(), ir.data(), pr.data(), r, kk, vals.data(), cols.data());
-        benchmark::DoNotOptimize(vals.data());
-        benchmark::ClobberMemory();
-    }
+    });
     state.counters["hits"] = static_cast<double>(k);
     rate(state, "GB/s", bytes);
 }
@@ -251,11 +332,7 @@ void BM_broadplus(benchmark::State& state)
     const Index m = 4000, n = 4000;
     std::vector<double> x = randoms(static_cast<size_t>(m * n), rng), v = randoms(n, rng);
     std::vector<double> y = touched(static_cast<size_t>(m * n));
-    for (auto _ : state) {
-        broadplus_at<Index>(lv, x.data(), m, n, v.data(), y.data());
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
+    timed(state, nothing, [&] { broadplus_at<Index>(lv, x.data(), m, n, v.data(), y.data()); });
     rate(state, "GB/s", 16.0 * m * n);
 }
 
@@ -279,11 +356,7 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
     Plan plan;
     if (setup(lambda, FP, FQ, &plan) != lat_ok)
         std::abort();
-    for (auto _ : state) {
-        run(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data());
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
+    timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
     rate(state, "GFLOP/s", 2.0 * FP * FQ * m * n);
 }
 
@@ -310,74 +383,16 @@ void BM_dilfilt(benchmark::State& state)
     if (dilfilt_setup(lambda, m, n, FP, FQ, &plan) != lat_ok)
         std::abort();
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
-    for (auto _ : state) {
-        dilfilt_at(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data());
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
+    timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
     rate(state, "GFLOP/s", 2.0 * FP * FQ * static_cast<double>(plan.my * plan.ny));
 }
 
 // ---- machine limits ----
-const size_t BIG = (size_t(512) << 20) / sizeof(double);    // 512 MiB of doubles
-
-double* bigarray(double value)
-{
-    void* p = nullptr;
-    if (posix_memalign(&p, 64, BIG * sizeof(double)) != 0)
-        std::abort();
-    double* d = static_cast<double*>(p);
-    std::fill(d, d + BIG, value);
-    return d;
-}
-
-// The doubles of a register added up.
-template <typename V>
-double lanesum(const V& v)
-{
-    double lanes[sizeof(V) / sizeof(double)], sum = 0;
-    std::memcpy(lanes, &v, sizeof v);
-    for (double e : lanes)
-        sum += e;
-    return sum;
-}
-
-// Read bandwidth: the sum of the array with eight independent accumulators.
-template <typename V>
-MIXFILT_INLINE double readsum_width(const double* a, size_t count)
-{
-    const size_t w = sizeof(V) / sizeof(double);
-    V s[8];
-    for (V& e : s)
-        e = V{};
-    for (size_t i = 0; i < count; i += 8 * w)
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            V x;
-            vload(&x, a + i + w * k);
-            s[k] = s[k] + x;
-        }
-    for (int k = 1; k < 8; ++k)
-        s[0] = s[0] + s[k];
-    return lanesum(s[0]);
-}
-
-__attribute__((target("avx2"))) double readsum(const double* a, size_t count)
-{
-    return readsum_width<vec4>(a, count);
-}
-
-double readsum_sse2(const double* a, size_t count)
-{
-    return readsum_width<vec2>(a, count);
-}
-
 void BM_limit_read(benchmark::State& state)
 {
     double* a = bigarray(1.0);
-    const bool avx2 = __builtin_cpu_supports("avx2");
     for (auto _ : state)
-        benchmark::DoNotOptimize(avx2 ? readsum(a, BIG) : readsum_sse2(a, BIG));
+        benchmark::DoNotOptimize(readall(a, BIG));
     rate(state, "GB/s", 8.0 * static_cast<double>(BIG));
     std::free(a);
 }
@@ -508,8 +523,9 @@ void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double
 
 }  // namespace
 
-// The kernels run at each vector level: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512.
-#define LEVELS ArgName("level")->DenseRange(vec_scalar, vec_avx512)
+// The kernels run at each vector level (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512), warm (cold:0)
+// and cold (cold:1), each call timed by itself.
+#define LEVELS ArgNames({"level", "cold"})->ArgsProduct({benchmark::CreateDenseRange(vec_scalar, vec_avx512, 1), {0, 1}})->UseManualTime()
 
 BENCHMARK(BM_limit_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_limit_streamcopy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -517,14 +533,14 @@ BENCHMARK_CAPTURE(BM_limit_peak, scalar, peak_scalar, always)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_limit_peak, sse2, peak_sse2, always)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_limit_peak, avx2, peak_avx2, has_avx2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_limit_peak, avx512, peak_avx512, has_avx512)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_tallmix_cols)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_tallmix_rowscols)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_widemix_rows)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_widemix_rowscols)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_cscslice)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_broadplus)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_latfiltS)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_latfilt)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_dilfilt)->LEVELS->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_tallmix_cols)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tallmix_rowscols)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_widemix_rows)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_widemix_rowscols)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cscslice)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_broadplus)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_latfiltS)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_latfilt)->LEVELS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dilfilt)->LEVELS->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
