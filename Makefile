@@ -6,13 +6,16 @@
 #   make demo     install what is missing, build, run the demonstration in Octave: its
 #                 picture goes to dist/demo/filters.png
 #   make bench    build the kernel benchmark (build/bench) and run it, then time the Octave
-#                 modules against Octave and NumPy/SciPy (bench/peers.sh) and a batch of
-#                 images serially and on one worker per core; never part of test
+#                 modules against Octave and NumPy/SciPy (bench/peers.sh), a batch of images
+#                 serially and on one worker per core, and the modules over a range of sizes
+#                 (bench/scaling.sh, drawn in bench/scaling.png); never part of test
 # Each platform has its own CMake tree under build/ (asan: the native tree under the
 # sanitizers; fuzz: the fuzz targets); the trees are built one at a time.
 
 # Google Benchmark options of make bench: medians of three runs by default.
 BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+# Options of make bench's size sweep (bench/scaling.sh), e.g. SCALING=--quick.
+SCALING ?=
 
 PLATFORMS := glnxa64 win64 win32 i686 mac octave asan fuzz
 BUILD     := build
@@ -50,6 +53,7 @@ bench: deps build-octave $(BUILD)/bench/CMakeCache.txt
 	$(BUILD)/bench/bin/kernels_bench $(BENCH_ARGS)
 	./bench/peers.sh dist/octave
 	octave-cli --norc --no-history --no-window-system --eval "addpath('bench'); batch_workers('dist/octave')"
+	./bench/scaling.sh $(SCALING) dist/octave bench/scaling.png
 
 clean:
 	rm -rf $(BUILD) dist

@@ -339,18 +339,19 @@ void BM_broadplus(benchmark::State& state)
 // ---- the filters: 9 x 9 taps each ----
 const int32_t FP = 9, FQ = 9;
 
-// latfiltS or latfilt on a 512 x 512 image, L stored as lambda.
+// latfiltS or latfilt on a side x side image, L stored as lambda.
 template <typename Plan>
 void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambda)[4],
                     latstatus (*setup)(const double*, int32_t, int32_t, Plan*),
                     void (*run)(veclevel, const double*, int32_t, int32_t, const double*, int32_t, int32_t,
-                                const Plan*, double*))
+                                const Plan*, double*),
+                    int32_t side)
 {
     veclevel lv;
     if (!level(state, &lv))
         return;
     std::mt19937_64 rng(seed);
-    const int32_t m = 512, n = 512;
+    const int32_t m = side, n = side;
     std::vector<double> x = randoms(static_cast<size_t>(m) * n, rng), h = randoms(FP * FQ, rng);
     std::vector<double> y = touched(static_cast<size_t>(m) * n);
     Plan plan;
@@ -362,21 +363,35 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
 
 void BM_latfiltS(benchmark::State& state)
 {
-    periodic_bench<latfiltS_plan>(state, 8, {2, 0, 0, 2}, latfiltS_setup, latfiltS_at);
+    periodic_bench<latfiltS_plan>(state, 8, {2, 0, 0, 2}, latfiltS_setup, latfiltS_at, 512);
+}
+
+// The same at the image side of the third argument.
+void BM_latfiltS_side(benchmark::State& state)
+{
+    periodic_bench<latfiltS_plan>(state, 8, {2, 0, 0, 2}, latfiltS_setup, latfiltS_at,
+                                  static_cast<int32_t>(state.range(2)));
 }
 
 void BM_latfilt(benchmark::State& state)
 {
-    periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at);
+    periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at, 512);
 }
 
-void BM_dilfilt(benchmark::State& state)
+void BM_latfilt_side(benchmark::State& state)
+{
+    periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at,
+                                 static_cast<int32_t>(state.range(2)));
+}
+
+// dilfilt on a side x side image.
+void dilfilt_bench(benchmark::State& state, int64_t side)
 {
     veclevel lv;
     if (!level(state, &lv))
         return;
     std::mt19937_64 rng(10);
-    const int64_t m = 1024, n = 1024;
+    const int64_t m = side, n = side;
     std::vector<double> x = randoms(static_cast<size_t>(m * n), rng), h = randoms(FP * FQ, rng);
     const double lambda[4] = {2, 0, 0, 2};
     dilfilt_plan plan;
@@ -385,6 +400,16 @@ void BM_dilfilt(benchmark::State& state)
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
     timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
     rate(state, "GFLOP/s", 2.0 * FP * FQ * static_cast<double>(plan.my * plan.ny));
+}
+
+void BM_dilfilt(benchmark::State& state)
+{
+    dilfilt_bench(state, 1024);
+}
+
+void BM_dilfilt_side(benchmark::State& state)
+{
+    dilfilt_bench(state, state.range(2));
 }
 
 // ---- machine limits ----
@@ -524,8 +549,13 @@ void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double
 }  // namespace
 
 // The kernels run at each vector level (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512), warm (cold:0)
-// and cold (cold:1), each call timed by itself.
-#define LEVELS ArgNames({"level", "cold"})->ArgsProduct({benchmark::CreateDenseRange(vec_scalar, vec_avx512, 1), {0, 1}})->UseManualTime()
+// and cold (cold:1), each call timed by itself. A cold run is a fixed number of calls: the
+// untimed sweep before each would otherwise take most of the run's time on the short calls.
+const int COLDCALLS = 30;
+#define LEVELS(cold) ArgNames({"level", "cold"})->ArgsProduct({benchmark::CreateDenseRange(vec_scalar, vec_avx512, 1), {cold}})->UseManualTime()
+#define KERNEL(f) \
+    BENCHMARK(f)->LEVELS(0)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(f)->LEVELS(1)->Iterations(COLDCALLS)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_limit_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_limit_streamcopy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -533,14 +563,20 @@ BENCHMARK_CAPTURE(BM_limit_peak, scalar, peak_scalar, always)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_limit_peak, sse2, peak_sse2, always)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_limit_peak, avx2, peak_avx2, has_avx2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_limit_peak, avx512, peak_avx512, has_avx512)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_tallmix_cols)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tallmix_rowscols)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_widemix_rows)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_widemix_rowscols)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_cscslice)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_broadplus)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_latfiltS)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_latfilt)->LEVELS->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_dilfilt)->LEVELS->Unit(benchmark::kMillisecond);
+KERNEL(BM_tallmix_cols);
+KERNEL(BM_tallmix_rowscols);
+KERNEL(BM_widemix_rows);
+KERNEL(BM_widemix_rowscols);
+KERNEL(BM_cscslice);
+KERNEL(BM_broadplus);
+KERNEL(BM_latfiltS);
+KERNEL(BM_latfilt);
+KERNEL(BM_dilfilt);
+
+// The filters over the image sides of the scaling sweep, at the widest level, cold.
+#define SIDES ArgNames({"level", "cold", "side"})->ArgsProduct({{veclevel_best()}, {1}, {64, 256, 1024, 4096}})->UseManualTime()->Iterations(COLDCALLS)
+BENCHMARK(BM_latfiltS_side)->SIDES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_latfilt_side)->SIDES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dilfilt_side)->SIDES->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
