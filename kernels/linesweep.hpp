@@ -5,6 +5,17 @@
 #include <cstdint>
 #include "vecops.hpp"
 
+// Asks for the line at p, to be kept in the second-level cache. A hint that fills the first
+// level holds one of its few outstanding misses per line until the line arrives, and the
+// lines asked for ahead then wait on each other; filled into the second level, many more
+// are in flight at once. For a 4000 x 4000 A, cold: tallmix of 1000 columns 2.9 ms against
+// 1.9 ms, widemix of 1000 rows 11.3 against 7.1 ms. The line of an address inside an array
+// is asked for only, never read: it cannot fault, and it changes no value.
+MIXFILT_INLINE void prefetchline(const double* p)
+{
+    __builtin_prefetch(p, 0, 2);
+}
+
 // Whether R selected rows of a column of M doubles meet on average one line (8 rows) or
 // more: then most of its lines are read, and asking for all of them in order is worth it;
 // else only the lines of the selected rows are asked for.
@@ -35,7 +46,7 @@ struct linesweep {
     MIXFILT_INLINE void step()
     {
         for (int64_t u = 0; u < per && c < count; ++u) {
-            __builtin_prefetch(columns[c] + row);
+            prefetchline(columns[c] + row);
             row += 8;
             if (row >= m) {
                 row = 0;

@@ -34,7 +34,7 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         if (byrows) {
             for (int t = 0; t < next.k; ++t)
                 for (Index e = 0; e < w; ++e)
-                    __builtin_prefetch(next.column[t] + rowtable[j + e]);
+                    prefetchline(next.column[t] + rowtable[j + e]);
         } else {
             sweep.step();
         }

@@ -40,7 +40,7 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
                 sweep.step();
             else
                 for (Index e = 0; e < w; ++e)
-                    __builtin_prefetch(next[e] + rowtable[k]);
+                    prefetchline(next[e] + rowtable[k]);
             for (Index e = 0; e < w; ++e)
                 terms[e] = column[e][rowtable[k]];
             vsplat(&xk, x[k]);
