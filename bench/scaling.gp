@@ -1,9 +1,10 @@
 # The picture of bench/scaling.sh: gnuplot -e "dir='...'; picture='...'; stamp='...'" scaling.gp
-# Each curve file holds: size, module rate, Octave peer rate. Solid: the module; dashed, same
-# colour: the Octave expression a user would write in its place.
+# Each curve file holds: size, module rate, Octave peer rate; <curve>.numpy.dat: size, NumPy
+# peer rate. Solid: the module; dashed, same colour: the Octave expression a user would write
+# in its place; dotted: the NumPy one.
 set terminal pngcairo size 1800,1000 font ",10"
 set output picture
-set multiplot layout 2,4 title "mixfilt modules (solid) against Octave (dashed), one thread, every call cold; ".stamp
+set multiplot layout 2,4 title "mixfilt modules (solid) against Octave (dashed) and NumPy (dotted), one thread, every call cold; ".stamp
 set grid
 set key top left font ",9"
 set logscale x
@@ -14,11 +15,13 @@ set title "tallmix(A, COLS, X): n/f random columns"
 set xlabel "A n x n: n"
 set ylabel "GB/s of selected elements"
 plot for [i=1:3] f("tallmix_".word("16 4 2", i)) using 1:2 with linespoints lc i lw 2 pt 7 title "f = ".word("16 4 2", i), \
-     for [i=1:3] f("tallmix_".word("16 4 2", i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "A(:,cols)*x, f = ".word("16 4 2", i)
+     for [i=1:3] f("tallmix_".word("16 4 2", i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "A(:,cols)*x, f = ".word("16 4 2", i), \
+     for [i=1:3] f("tallmix_".word("16 4 2", i).".numpy") using 1:2 with linespoints lc i lw 1 dt 3 pt 4 title "np.dot(A[:, cols], x), f = ".word("16 4 2", i)
 
 set title "widemix(X, A, ROWS): n/f random rows"
 plot for [i=1:3] f("widemix_".word("16 4 2", i)) using 1:2 with linespoints lc i lw 2 pt 7 title "f = ".word("16 4 2", i), \
-     for [i=1:3] f("widemix_".word("16 4 2", i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "x'*A(rows,:), f = ".word("16 4 2", i)
+     for [i=1:3] f("widemix_".word("16 4 2", i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "x'*A(rows,:), f = ".word("16 4 2", i), \
+     for [i=1:3] f("widemix_".word("16 4 2", i).".numpy") using 1:2 with linespoints lc i lw 1 dt 3 pt 4 title "np.dot(x, A[rows, :]), f = ".word("16 4 2", i)
 
 set title "cscslice(A, J): 10 entries per column, middle row"
 set xlabel "stored entries"
@@ -30,7 +33,8 @@ set title "broadplus(X, V): square X"
 set xlabel "elements of X"
 set ylabel "GB/s (16 bytes per element)"
 plot f("broadplus") using 1:2 with linespoints lc 1 lw 2 pt 7 title "broadplus", \
-     f("broadplus") using 1:3 with linespoints lc 1 lw 1 dt 2 pt 6 title "X + v"
+     f("broadplus") using 1:3 with linespoints lc 1 lw 1 dt 2 pt 6 title "X + v", \
+     f("broadplus.numpy") using 1:2 with linespoints lc 1 lw 1 dt 3 pt 4 title "np.add(X, v, out=Y)"
 
 filters = "latfiltS latfilt dilfilt"
 set ylabel "GFLOP/s of the true taps"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # How the modules' speed holds as the work grows: times each Octave module against the
-# Octave expression a user would write in its place, cold, over a range of sizes, prints
-# each point and draws the curves with gnuplot.
+# Octave expression a user would write in its place (and, for the gathers and broadplus,
+# the NumPy one), cold, over a range of sizes, prints each point and draws the curves with
+# gnuplot.
 #   scaling.sh [--quick] [<module folder>, default dist/octave] [<picture>, default bench/scaling.png]
 # --quick takes three sizes per curve and fewer calls (a few minutes instead of about 20).
 set -eu
@@ -16,5 +17,6 @@ export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1
 date -u
 octave-cli --norc --no-history --no-window-system \
   --eval "addpath('$here'); scaling_octave('$moddir', '$dir', $quick)"
+/usr/bin/python3 "$here/scaling.py" "$dir" "$([ $quick = true ] && echo 1 || echo 0)"
 gnuplot -e "dir='$dir'; picture='$picture'; stamp='$(date -u '+%Y-%m-%d %H:%M UTC'), $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)'" "$here/scaling.gp"
 echo "scaling: drew $picture"
