@@ -342,7 +342,7 @@ const int32_t FP = 9, FQ = 9;
 // latfiltS or latfilt on a side x side image, L stored as lambda.
 template <typename Plan>
 void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambda)[4],
-                    latstatus (*setup)(const double*, int32_t, int32_t, Plan*),
+                    latstatus (*setup)(const double*, int64_t, int64_t, Plan*),
                     void (*run)(veclevel, const double*, int32_t, int32_t, const double*, int32_t, int32_t,
                                 const Plan*, double*),
                     int32_t side)

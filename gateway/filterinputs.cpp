@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "filterinputs.hpp"
+#include "hostcounts.hpp"
 
 enum { messagesize = 160 };
 
@@ -34,16 +35,20 @@ void readfilterinputs(int nrhs, const mxArray* prhs[], const char* name, filterb
     in->n = mxGetN(prhs[IN_X]);
     in->p = mxGetM(prhs[IN_H]);
     in->q = mxGetN(prhs[IN_H]);
+    hostcount(in->m, name, "X");
+    hostcount(in->n, name, "X");
+    hostcount(in->p, name, "H");
+    hostcount(in->q, name, "H");
     in->h = mxGetPr(prhs[IN_H]);
     in->x = mxGetPr(prhs[IN_X]);
     in->lambda = mxGetPr(prhs[IN_L]);
 }
 
 // Ends the call unless an m x n array has fewer than 2^31 elements, the most that a
-// 32-bit count can address.
+// 32-bit count can address. Neither count is 0 here, so each is below 2^31 too.
 static void checkcount32(size_t m, size_t n, const char* name, const char* argument)
 {
-    if (n != 0 && m > static_cast<size_t>(INT32_MAX) / n)
+    if (m > static_cast<size_t>(INT32_MAX) / n)
         fail("%s requires that %s have fewer than 2^31 elements.", name, argument);
 }
 
@@ -74,6 +79,9 @@ void checklatstatus(latstatus status, const char* name)
         break;
     case lat_smallstep:
         form = "%s requires that the steps L(1,1) and L(2,2) be at least 1.";
+        break;
+    case lat_toolarge:
+        form = "%s cannot size its result: a dimension would be 2^63 or more.";
         break;
     }
     fail(form, name);

@@ -23,12 +23,20 @@ struct filterblocks {
 };
 
 // Checks the inputs as checkfilterinputs does, then reads them in the host's order: the
-// counts of X and of H, then the blocks of H, X and L.
+// counts of X and of H, then the blocks of H, X and L. Ends the call when a count is more
+// than the host's size type holds (hostdimmax), so that every count fits an int64_t.
 void readfilterinputs(int nrhs, const mxArray* prhs[], const char* name, filterblocks* in);
 
-// The counts of X and H as 32-bit counts, those of the periodic filters' kernels. Ends the
-// call unless each has fewer than 2^31 elements, the most that a 32-bit count can address
-// (X judged first).
+// Whether the filter has taps and the image samples: when either is empty, the result is
+// all +0.0 and no kernel is called, whatever the other counts are.
+inline bool filterhaswork(const filterblocks& in)
+{
+    return in.m != 0 && in.n != 0 && in.p != 0 && in.q != 0;
+}
+
+// The counts of X and H as 32-bit counts, those of the periodic filters' kernels, for a
+// call with work to do. Ends the call unless each has fewer than 2^31 elements, the most
+// that a 32-bit count can address (X judged first).
 struct filtercounts32 {
     int32_t m, n, p, q;
 };

@@ -46,7 +46,18 @@ mxArray* newarray(int classid, bool complex, const size_t* dims, int ndims)
         a->dims.push_back(1);
     while (a->dims.size() > 2 && a->dims.back() == 1)   // trailing singletons, as a real host drops them
         a->dims.pop_back();
-    size_t bytes = numel(a) * elementsize(classid);
+    // A real host cannot make an array whose bytes a signed address difference does not
+    // hold: record it and give no block, so that a module that writes to it still fails.
+    bool empty = false, overflow = false;
+    for (size_t d : a->dims)
+        empty |= d == 0;
+    size_t bytes = empty ? 0 : elementsize(classid);    // an empty array has no bytes
+    for (size_t d : a->dims)
+        overflow |= __builtin_mul_overflow(bytes, d, &bytes);
+    if (overflow || bytes > static_cast<size_t>(PTRDIFF_MAX)) {
+        mxhost_fault("an array of more bytes than an address difference holds");
+        bytes = 0;
+    }
     a->pr = std::calloc(bytes ? bytes : 1, 1);
     a->pi = complex ? std::calloc(bytes ? bytes : 1, 1) : nullptr;
     a->incall = g_incall;

@@ -1,20 +1,29 @@
 // dilfilt: valid-region 2-D convolution with a filter dilated by an integer step.
 #include "dilfilt.hpp"
 
+#include <algorithm>
+
 #include "fparith.hpp"
 #include "vecops.hpp"
 
-// count - taps * step + 1, or 0 when the dilated extent taps * step exceeds count.
-// The product is formed only once it is known to be at most count, so it cannot overflow.
-static int64_t dilfilt_count(int64_t count, int64_t taps, int32_t step)
+// count - taps * step + 1 into *out, or 0 when the dilated extent taps * step exceeds
+// count; false when the count would be 2^63 (count 2^63 - 1 and no taps). The product is
+// formed only once it is known to be at most count, so it cannot overflow.
+static bool dilfilt_count(int64_t count, int64_t taps, int32_t step, int64_t* out)
 {
-    if (taps > count / step)
-        return 0;
-    return count - taps * step + 1;
+    if (taps > count / step) {
+        *out = 0;
+        return true;
+    }
+    const int64_t rest = count - taps * step;
+    if (rest == INT64_MAX)
+        return false;
+    *out = rest + 1;
+    return true;
 }
 
 // Both entries are converted before either is judged; *plan is written only on success.
-// Preconditions: m, n, p, q in 0 .. 2^62.
+// Preconditions: m, n, p, q >= 0.
 latstatus dilfilt_setup(const double lambda[4], int64_t m, int64_t n, int64_t p, int64_t q,
                         dilfilt_plan* plan)
 {
@@ -23,8 +32,9 @@ latstatus dilfilt_setup(const double lambda[4], int64_t m, int64_t n, int64_t p,
         return lat_badstep;
     if (w.s11 < 1 || w.s22 < 1)
         return lat_smallstep;
-    w.my = dilfilt_count(m, p, w.s22);                  // S22 moves rows
-    w.ny = dilfilt_count(n, q, w.s11);                  // S11 moves columns
+    if (!dilfilt_count(m, p, w.s22, &w.my) ||          // S22 moves rows
+        !dilfilt_count(n, q, w.s11, &w.ny))             // S11 moves columns
+        return lat_toolarge;
     *plan = w;
     return lat_ok;
 }
@@ -154,7 +164,7 @@ __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t 
 //   H[p, q] * X[i + S22*(P - p) - 1, j + S11*(Q - q) - 1]
 //
 // Preconditions: plan from dilfilt_setup with these sizes; x holds M*N doubles, h P*Q,
-// y My*Ny (any of them may be null when it holds nothing). Every read lies inside X:
+// y My*Ny (any of them may be null when it holds nothing), so My*Ny is an element count. Every read lies inside X:
 // the last row read is (My - 1) + S22*P - 1 <= M - 1, and likewise for columns.
 void dilfilt_at(veclevel level, const double* x, int64_t m, int64_t n, const double* h, int64_t p,
                 int64_t q, const dilfilt_plan* plan, double* y)
@@ -163,6 +173,10 @@ void dilfilt_at(veclevel level, const double* x, int64_t m, int64_t n, const dou
     const int64_t my = plan->my, ny = plan->ny;
     if (my == 0 || ny == 0)
         return;
+    if (p == 0 || q == 0) {                             // no taps: every sample is +0.0, unwalked
+        std::fill_n(y, my * ny, 0.0);
+        return;
+    }
     const int64_t rowstep = plan->s22;
     const int64_t colstep = static_cast<int64_t>(plan->s11) * m;
     // The first tap, H[P-1, Q-1], reads X[i + S22 - 1, j + S11 - 1].

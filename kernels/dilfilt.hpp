@@ -15,7 +15,8 @@ struct dilfilt_plan {
     int64_t my, ny;
 };
 
-// lat_badstep for a NaN or out-of-range L11 or L22, lat_smallstep for a step below 1.
+// lat_badstep for a NaN or out-of-range L11 or L22, lat_smallstep for a step below 1,
+// lat_toolarge for a count of 2^63. M, N, P and Q are at least 0.
 [[nodiscard]] latstatus dilfilt_setup(const double lambda[4], int64_t m, int64_t n,
                                       int64_t p, int64_t q, dilfilt_plan* plan);
 

@@ -6,7 +6,7 @@
 #include "latwalk.hpp"
 
 // All four entries become steps, then the centring terms; *plan is written only on success.
-latstatus latfilt_setup(const double lambda[4], int32_t p, int32_t q, latfilt_plan* plan)
+latstatus latfilt_setup(const double lambda[4], int64_t p, int64_t q, latfilt_plan* plan)
 {
     latfilt_plan w;
     if (!latstep(lambda[0], &w.s11) || !latstep(lambda[1], &w.s21) ||

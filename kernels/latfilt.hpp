@@ -13,7 +13,7 @@ struct latfilt_plan {
 };
 
 // Converts all four entries of L and forms the centring terms for a P x Q filter.
-[[nodiscard]] latstatus latfilt_setup(const double lambda[4], int32_t p, int32_t q,
+[[nodiscard]] latstatus latfilt_setup(const double lambda[4], int64_t p, int64_t q,
                                       latfilt_plan* plan);
 
 // Y[i, j] = sum over q = 0 .. Q-1, p = 0 .. P-1 (q outer, p inner, both upward) of

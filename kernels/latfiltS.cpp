@@ -7,7 +7,7 @@
 
 // S11 and S22 become steps; L21 and L12 enter only the centring terms, which fail when
 // they make a term NaN or too large. *plan is written only on success.
-latstatus latfiltS_setup(const double lambda[4], int32_t p, int32_t q, latfiltS_plan* plan)
+latstatus latfiltS_setup(const double lambda[4], int64_t p, int64_t q, latfiltS_plan* plan)
 {
     latfiltS_plan w;
     if (!latstep(lambda[0], &w.s11) || !latstep(lambda[3], &w.s22))

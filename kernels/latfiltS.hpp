@@ -13,7 +13,7 @@ struct latfiltS_plan {
     int32_t ucol, urow;
 };
 
-[[nodiscard]] latstatus latfiltS_setup(const double lambda[4], int32_t p, int32_t q,
+[[nodiscard]] latstatus latfiltS_setup(const double lambda[4], int64_t p, int64_t q,
                                        latfiltS_plan* plan);
 
 // Y[i, j] = sum over q = 0 .. Q-1, p = 0 .. P-1 (q outer, p inner, both upward) of

@@ -18,10 +18,10 @@ bool latstep(double v, int32_t* out)
 // Urow = (L21 * (Q - 1) + (L22 - 1) * (P - 1) + P) - 1
 // in double precision, left to right, from the raw entries; then truncated.
 // Writes nothing unless both terms fit.
-latstatus latcentre(const double lambda[4], int32_t p, int32_t q, int32_t* ucol, int32_t* urow)
+latstatus latcentre(const double lambda[4], int64_t p, int64_t q, int32_t* ucol, int32_t* urow)
 {
     const double l11 = lambda[0], l21 = lambda[1], l12 = lambda[2], l22 = lambda[3];
-    const double pd = p, qd = q;                        // exact
+    const double pd = static_cast<double>(p), qd = static_cast<double>(q);   // exact below 2^53
 #if defined(MIXFILT_FLAVOUR_FUSED)
     const double colsum = std::fma(l11 - 1.0, qd - 1.0, l12 * (pd - 1.0));
     const double rowsum = std::fma(l22 - 1.0, pd - 1.0, l21 * (qd - 1.0));

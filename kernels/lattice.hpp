@@ -16,14 +16,16 @@ enum latstatus {
     lat_ok = 0,
     lat_badstep,        // an entry used as a step is NaN or its truncation leaves int32
     lat_badcentre,      // a centring term is NaN or its truncation leaves int32
-    lat_smallstep       // a dilation step below 1 (dilfilt only)
+    lat_smallstep,      // a dilation step below 1 (dilfilt only)
+    lat_toolarge        // a result count of 2^63 or more (dilfilt only)
 };
 
 // Truncates v toward zero into *out; false when v is NaN or the result leaves int32.
 [[nodiscard]] bool latstep(double v, int32_t* out);
 
-// The two centring terms for a P x Q filter; lat_badcentre when either does not fit.
-[[nodiscard]] latstatus latcentre(const double lambda[4], int32_t p, int32_t q,
+// The two centring terms for a P x Q filter (P, Q >= 0; as doubles, exact below 2^53);
+// lat_badcentre when either does not fit.
+[[nodiscard]] latstatus latcentre(const double lambda[4], int64_t p, int64_t q,
                                   int32_t* ucol, int32_t* urow);
 
 // Start offsets: each centring term halved toward zero, then reduced into 0 .. n - 1

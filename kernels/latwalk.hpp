@@ -5,6 +5,7 @@
 #define MIXFILT_KERNELS_LATWALK_HPP
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include "vecops.hpp"
@@ -84,8 +85,10 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
     ptrdiff_t c = cu;
     int32_t r = ru;
     for (int32_t u = 1 - tn; u < q; ++u) {
-        const int tlo = u < 0 ? -u : 0;                 // the blocks for which u + t is in 0 .. Q-1
-        const int thi = q - u < tn ? q - u : tn;
+        // The blocks for which u + t is in 0 .. Q-1; Q - u can pass INT32_MAX (u < 0).
+        const int tlo = u < 0 ? -u : 0;
+        const int64_t last = static_cast<int64_t>(q) - u;
+        const int thi = last < tn ? static_cast<int>(last) : tn;
         ptrdiff_t cc = c;
         int32_t rr = r;
         for (int32_t l = 0; l < p; ++l) {
@@ -214,12 +217,15 @@ __attribute__((target("avx512f"))) void latwalk_avx512(const double* x, int32_t 
 #endif
 
 // Every output sample of the call at the given vector level; sample(cs, rs) is the
-// module's scalar walk of one sample.
+// module's scalar walk of one sample. A filter without taps makes every sample +0.0 and
+// is not walked: the work is the taps times the output, whatever the filter's shape.
 template <typename Sample>
 void latwalk_run(veclevel level, const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                  int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
 {
-    if (level == vec_scalar)
+    if (p == 0 || q == 0)
+        std::fill_n(y, wk.mn, 0.0);
+    else if (level == vec_scalar)
         latwalk_scalar(m, n, c0, r0, wk, sample, y);
 #if defined(MIXFILT_VECTOR)
     else if (level == vec_avx512)

@@ -72,6 +72,8 @@ template <typename Index>
 void widemix_run(veclevel level, const double* a, Index m, const Index* rowtable, Index r,
                  const Index* coltable, Index l, const double* x, double* y)
 {
+    if (r == 0)
+        return;                                         // no terms: Y is left as it is, unread
     unsigned short cw = extended_begin();
     if (level == vec_scalar)
         widemix_scalar(a, m, rowtable, r, coltable, l, x, y);

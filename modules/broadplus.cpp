@@ -1,8 +1,10 @@
 // broadplus: Y(r, c) = X(r, c) + V(c).
+#include "gateway/hostcounts.hpp"
 #include "gateway/inputs.hpp"
 #include "gateway/mexhost.hpp"
 #include "kernels/broadplus.hpp"
 
+static const char name[] = "BROADPLUS";
 static const char msg_nargin[] = "Two input arguments required.";
 static const char msg_nargout[] = "Too many output arguments.";
 static const char msg_x[] = "BROADPLUS requires that X be a double matrix.";
@@ -34,12 +36,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     requirefull(x, msg_sparse);
     requirefull(v, msg_sparse);
 
-    // Create the result.
-    plhs[OUT_Y] = mxCreateDoubleMatrix(static_cast<hostsize>(m), static_cast<hostsize>(n), mxREAL);
+    // The counts in the host's size type; then the result.
+    const hostsize hm = hostcount(m, name, "X"), hn = hostcount(n, name, "X");
+    plhs[OUT_Y] = createresult(m, n, name);
     const double* xdata = mxGetPr(x);
     const double* vdata = mxGetPr(v);
     double* y = mxGetPr(plhs[OUT_Y]);
 
     // Do the job.
-    broadplus<hostsize>(xdata, static_cast<hostsize>(m), static_cast<hostsize>(n), vdata, y);
+    broadplus<hostsize>(xdata, hm, hn, vdata, y);
 }

@@ -1,4 +1,5 @@
 // cscslice: the values that a sparse matrix stores in row J, and their column numbers.
+#include "gateway/hostcounts.hpp"
 #include "gateway/mexhost.hpp"
 #include "gateway/mexutils.hpp"
 #include "kernels/cscslice.hpp"
@@ -24,8 +25,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     checkmatrix(a, function, "A");
     checksparse(a, function, "A");
     checkscalar(j, function, "J");
-    hostsize m = static_cast<hostsize>(mxGetM(a));
-    hostsize n = static_cast<hostsize>(mxGetN(a));
+    hostsize m = hostcount(mxGetM(a), function, "A");
+    hostsize n = hostcount(mxGetN(a), function, "A");
     double x = mxGetScalar(j);
     hostindex r;
     rowstatus status = cscslice_row<hostindex>(x, m, &r);
@@ -40,11 +41,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const hostindex* ir = reinterpret_cast<const hostindex*>(mxGetIr(a));
     const hostindex* jc = reinterpret_cast<const hostindex*>(mxGetJc(a));
     hostindex k = cscslice_count<hostindex>(ir, jc[n], r);
-    plhs[OUT_VALUES] = mxCreateDoubleMatrix(1, static_cast<hostsize>(k), mxREAL);
+    plhs[OUT_VALUES] = createresult(1, static_cast<uint64_t>(k), function);
     // The host provides a second slot only when two results are asked for.
     bool columns = nlhs == 2;
     if (columns)
-        plhs[OUT_COLUMNS] = mxCreateDoubleMatrix(1, static_cast<hostsize>(k), mxREAL);
+        plhs[OUT_COLUMNS] = createresult(1, static_cast<uint64_t>(k), function);
     double* vals = mxGetPr(plhs[OUT_VALUES]);
     double* cols = columns ? mxGetPr(plhs[OUT_COLUMNS]) : nullptr;
 

@@ -1,5 +1,6 @@
 // dilfilt: the valid region of X convolved with H dilated by the step on L's diagonal.
 #include "gateway/filterinputs.hpp"
+#include "gateway/hostcounts.hpp"
 #include "gateway/mexhost.hpp"
 #include "kernels/dilfilt.hpp"
 
@@ -18,10 +19,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     dilfilt_plan plan;
     checklatstatus(dilfilt_setup(in.lambda, m, n, p, q, &plan), name);
 
-    // Create the result: never below 0 rows or columns.
-    plhs[OUT_Y] = mxCreateDoubleMatrix(static_cast<hostsize>(plan.my), static_cast<hostsize>(plan.ny), mxREAL);
+    // Create the result: never below 0 rows or columns, and one that the host can hold.
+    plhs[OUT_Y] = createresult(static_cast<uint64_t>(plan.my), static_cast<uint64_t>(plan.ny), name);
     double* y = mxGetPr(plhs[OUT_Y]);
 
-    // Do the job.
-    dilfilt(in.x, m, n, in.h, p, q, &plan, y);
+    // Do the job; a filter without taps leaves the host's +0.0 as it is.
+    if (p != 0 && q != 0)
+        dilfilt(in.x, m, n, in.h, p, q, &plan, y);
 }

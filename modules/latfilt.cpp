@@ -1,5 +1,6 @@
 // latfilt: Y = X filtered periodically with H upsampled by the sampling matrix L.
 #include "gateway/filterinputs.hpp"
+#include "gateway/hostcounts.hpp"
 #include "gateway/mexhost.hpp"
 #include "kernels/latfilt.hpp"
 
@@ -13,14 +14,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // Check and read the inputs; form the steps and the centring terms.
     filterblocks in;
     readfilterinputs(nrhs, prhs, name, &in);
-    const filtercounts32 c = counts32(in, name);
+    const bool work = filterhaswork(in);
+    const filtercounts32 c = work ? counts32(in, name) : filtercounts32{};
     latfilt_plan plan;
-    checklatstatus(latfilt_setup(in.lambda, c.p, c.q, &plan), name);
+    checklatstatus(latfilt_setup(in.lambda, static_cast<int64_t>(in.p), static_cast<int64_t>(in.q), &plan), name);
 
-    // Create the result.
-    plhs[OUT_Y] = mxCreateDoubleMatrix(c.m, c.n, mxREAL);
+    // Create the result: X's size, +0.0 throughout.
+    plhs[OUT_Y] = createresult(in.m, in.n, name);
     double* y = mxGetPr(plhs[OUT_Y]);
 
-    // Do the job.
-    latfilt(in.x, c.m, c.n, in.h, c.p, c.q, &plan, y);
+    // Do the job, unless the image or the filter is empty.
+    if (work)
+        latfilt(in.x, c.m, c.n, in.h, c.p, c.q, &plan, y);
 }

@@ -1,5 +1,6 @@
 // latfiltS: Y = X filtered periodically with H upsampled by the diagonal of L.
 #include "gateway/filterinputs.hpp"
+#include "gateway/hostcounts.hpp"
 #include "gateway/mexhost.hpp"
 #include "kernels/latfiltS.hpp"
 
@@ -13,17 +14,19 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // Check and read the inputs; form the steps and the centring terms.
     filterblocks in;
     readfilterinputs(nrhs, prhs, name, &in);
-    const filtercounts32 c = counts32(in, name);
+    const bool work = filterhaswork(in);
+    const filtercounts32 c = work ? counts32(in, name) : filtercounts32{};
     latfiltS_plan plan;
-    checklatstatus(latfiltS_setup(in.lambda, c.p, c.q, &plan), name);
+    checklatstatus(latfiltS_setup(in.lambda, static_cast<int64_t>(in.p), static_cast<int64_t>(in.q), &plan), name);
 
-    // Create the result.
-    plhs[OUT_Y] = mxCreateDoubleMatrix(c.m, c.n, mxREAL);
+    // Create the result: X's size, +0.0 throughout.
+    plhs[OUT_Y] = createresult(in.m, in.n, name);
     double* y = mxGetPr(plhs[OUT_Y]);
 #if defined(MIXFILT_BANNER)
     mexPrintf("mixfilt");                   // once a call: seven characters, no line end
 #endif
 
-    // Do the job.
-    latfiltS(in.x, c.m, c.n, in.h, c.p, c.q, &plan, y);
+    // Do the job, unless the image or the filter is empty.
+    if (work)
+        latfiltS(in.x, c.m, c.n, in.h, c.p, c.q, &plan, y);
 }

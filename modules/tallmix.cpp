@@ -1,8 +1,10 @@
 // tallmix: Y = A(:, COLS) * X, or Y = A(ROWS, COLS) * X with four inputs.
+#include "gateway/hostcounts.hpp"
 #include "gateway/inputs.hpp"
 #include "gateway/mexhost.hpp"
 #include "kernels/tallmix.hpp"
 
+static const char name[] = "TALLMIX";
 static const char msg_nargin[] = "Invalid number of arguments.";
 static const char msg_nargout[] = "Too many output arguments.";
 static const char msg_a[] = "TALLMIX requires that A be a double matrix.";
@@ -54,8 +56,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     requirefull(cols, msg_sparse);
     requirefull(x, msg_sparse);
 
-    // Create the result.
-    plhs[OUT_Y] = mxCreateDoubleMatrix(static_cast<hostsize>(withrows ? r : m), 1, mxREAL);
+    // The counts in the host's size type; then the result.
+    const hostsize hm = hostcount(m, name, "A"), hn = hostcount(n, name, "A");
+    const hostsize hr = hostcount(r, name, "ROWS"), hl = hostcount(l, name, "COLS");
+    plhs[OUT_Y] = createresult(withrows ? r : m, 1, name);
     const double* colsdata = mxGetPr(cols);
     const double* xdata = mxGetPr(x);
     const double* adata = mxGetPr(a);
@@ -65,14 +69,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     mixstatus status;
     if (withrows) {
         hostsize* rowtable = static_cast<hostsize*>(mxMalloc(r * sizeof(hostsize)));
-        status = tallmix_rowscols<hostsize>(adata, static_cast<hostsize>(m), static_cast<hostsize>(n),
-                                            rowsdata, static_cast<hostsize>(r), rowtable, colsdata,
-                                            static_cast<hostsize>(l), xdata, y);
+        status = tallmix_rowscols<hostsize>(adata, hm, hn, rowsdata, hr, rowtable, colsdata, hl, xdata, y);
         if (status == mix_ok)
             mxFree(rowtable);
     } else {
-        status = tallmix_cols<hostsize>(adata, static_cast<hostsize>(m), static_cast<hostsize>(n),
-                                        colsdata, static_cast<hostsize>(l), xdata, y);
+        status = tallmix_cols<hostsize>(adata, hm, hn, colsdata, hl, xdata, y);
     }
     if (status == mix_badrow)
         mexErrMsgTxt(msg_badrow);

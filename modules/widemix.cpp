@@ -1,8 +1,10 @@
 // widemix: Y = X' * A(ROWS, :), or Y = X' * A(ROWS, COLS) with four inputs.
+#include "gateway/hostcounts.hpp"
 #include "gateway/inputs.hpp"
 #include "gateway/mexhost.hpp"
 #include "kernels/widemix.hpp"
 
+static const char name[] = "WIDEMIX";
 static const char msg_nargin[] = "Invalid number of input arguments.";
 static const char msg_nargout[] = "Too many output arguments.";
 static const char msg_a[] = "WIDEMIX requires that A be a double matrix.";
@@ -54,8 +56,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     }
     size_t l = vectorlength(cm, cn);
 
-    // Create the result.
-    plhs[OUT_Y] = mxCreateDoubleMatrix(1, static_cast<hostsize>(withcols ? l : n), mxREAL);
+    // The counts in the host's size type; then the result.
+    const hostsize hm = hostcount(m, name, "A"), hn = hostcount(n, name, "A");
+    const hostsize hr = hostcount(r, name, "ROWS"), hl = hostcount(l, name, "COLS");
+    plhs[OUT_Y] = createresult(1, withcols ? l : n, name);
     const double* adata = mxGetPr(a);
     const double* rowsdata = mxGetPr(rows);
     const double* xdata = mxGetPr(x);
@@ -63,18 +67,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     // Do the job: every index converted and checked, rows first, before any arithmetic.
     hostsize* rowtable = static_cast<hostsize*>(mxMalloc(r * sizeof(hostsize)));
-    if (!mixtable<hostsize>(rowsdata, static_cast<hostsize>(r), static_cast<hostsize>(m), rowtable))
+    if (!mixtable<hostsize>(rowsdata, hr, hm, rowtable))
         mexErrMsgTxt(msg_badrow);
     if (withcols) {
         hostsize* coltable = static_cast<hostsize*>(mxMalloc(l * sizeof(hostsize)));
-        if (!mixtable<hostsize>(colsdata, static_cast<hostsize>(l), static_cast<hostsize>(n), coltable))
+        if (!mixtable<hostsize>(colsdata, hl, hn, coltable))
             mexErrMsgTxt(msg_badcol);
-        widemix_rowscols<hostsize>(adata, static_cast<hostsize>(m), rowtable, static_cast<hostsize>(r),
-                                   coltable, static_cast<hostsize>(l), xdata, y);
+        widemix_rowscols<hostsize>(adata, hm, rowtable, hr, coltable, hl, xdata, y);
         mxFree(coltable);
     } else {
-        widemix_rows<hostsize>(adata, static_cast<hostsize>(m), static_cast<hostsize>(n), rowtable,
-                               static_cast<hostsize>(r), xdata, y);
+        widemix_rows<hostsize>(adata, hm, hn, rowtable, hr, xdata, y);
     }
     mxFree(rowtable);
 }
