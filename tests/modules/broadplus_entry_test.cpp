@@ -158,4 +158,21 @@ TEST_F(BroadplusEntry, HostCallsFollowTheFixedOrder)
     EXPECT_EQ(bad.trace, (std::vector<std::string>{"mxGetM S", "mxGetN S", "mxIsDouble S", "mexErrMsgTxt"}));
 }
 
+// An X of more rows than the host's size type holds is refused; an empty one of any size
+// that it holds comes back at its size.
+TEST_F(BroadplusEntry, CountsAtTheLimitsOfTheHostSizeType)
+{
+    using v = std::vector<mxArray*>;
+    const uint64_t top = INT32_MAX, huge = uint64_t{1} << 62;
+    std::vector<limitcase> cases = {
+        {"X of 2^31 - 1 rows", [=] { return v{dmatrix(top, 0), dmatrix(1, 0)}; }, "", top, 0},
+    };
+    if (sizeof(size_t) == 4)
+        cases.push_back({"X of 2^31 rows", [=] { return v{dmatrix(top + 1, 0), dmatrix(1, 0)}; },
+                         "BROADPLUS requires that X have at most 2^31 - 1 rows and columns.", 0, 0});
+    else
+        cases.push_back({"X of 2^62 rows", [=] { return v{dmatrix(huge, 0), dmatrix(1, 0)}; }, "", huge, 0});
+    expect_limits(entry, cases);
+}
+
 }  // namespace

@@ -37,6 +37,11 @@ TEST_F(LatfiltSEntry, UnreadableInputsAreRefused)
     EXPECT_EQ(bad.printed, "");
 }
 
+TEST_F(LatfiltSEntry, CountsAtTheLimitsOfTheHostSizeType)
+{
+    expect_periodic_size_limits(entry, "LATFILTS");
+}
+
 TEST_F(LatfiltSEntry, MatchesTheFormulaAndTheHostCallOrder)
 {
     std::mt19937 g(11);

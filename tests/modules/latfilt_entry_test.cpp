@@ -27,6 +27,11 @@ TEST_F(LatfiltEntry, UnreadableInputsAreRefused)
     EXPECT_EQ(r.message, "LATFILT requires that the steps in L be finite and within the 32-bit integer range.");
 }
 
+TEST_F(LatfiltEntry, CountsAtTheLimitsOfTheHostSizeType)
+{
+    expect_periodic_size_limits(entry, "LATFILT");
+}
+
 TEST_F(LatfiltEntry, MatchesTheFormulaAndTheHostCallOrder)
 {
     std::mt19937 g(7);

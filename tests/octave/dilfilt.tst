@@ -115,3 +115,11 @@
 %! assert (X, magic (6));
 %! assert (H, [1 2; 3 4]);
 %! assert (L, 2 * eye (2));
+
+%!test # results the host cannot hold are refused; a filter without taps is not walked
+%! fail ("dilfilt (zeros (2^62, 0), zeros (0, 0), eye (2))", "cannot create its .* result");
+%! fail ("dilfilt (zeros (0, 2^62), zeros (0, 0), eye (2))", "cannot create its .* result");
+%! assert (dilfilt (zeros (0, 2^62), zeros (0, 2^62), eye (2)), 0);
+%! assert (dilfilt (zeros (2^62, 0), zeros (2^62, 0), eye (2)), 0);
+%! assert (size (dilfilt (zeros (2^40, 0), 1, eye (2))), [2^40 0]);
+%! assert (dilfilt (magic (3), zeros (0, 2^31), eye (2)), zeros (4, 0));

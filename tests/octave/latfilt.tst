@@ -131,3 +131,10 @@
 %! assert (X, magic (4));
 %! assert (H, [1 2; 3 4]);
 %! assert (L, [1 1; -1 1]);
+
+%!test # an empty image keeps its size, however large; a filter without taps gives zeros
+%! assert (size (latfilt (zeros (2^32, 0), 1, eye (2))), [2^32 0]);
+%! assert (size (latfilt (zeros (0, 2^32 + 3), 1, eye (2))), [0 2^32+3]);
+%! assert (size (latfilt (zeros (2^31, 0), 1, eye (2))), [2^31 0]);
+%! assert (latfilt (magic (3), zeros (0, 2^31), eye (2)), zeros (3));
+%! assert (latfilt (magic (3), zeros (2^31 - 1, 0), eye (2)), zeros (3));

@@ -142,3 +142,6 @@
 %! assert (rows, [2 4]);
 %! assert (cols, [1 3]);
 %! assert (x, [0.5 -2]);
+
+%!test # a result the host cannot hold is refused
+%! fail ("tallmix (zeros (2^62, 0), zeros (0, 1), zeros (0, 1))", "cannot create its .* x 1 result");

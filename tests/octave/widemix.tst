@@ -140,3 +140,8 @@
 %! assert (rows, [1 3]);
 %! assert (cols, [2 4]);
 %! assert (x, [0.5 -2]);
+
+%!test # a result the host cannot hold is refused; an empty A of any height gives 1 x 0
+%! fail ("widemix (zeros (0, 1), zeros (0, 2^62), zeros (0, 1))", "cannot create its 1 x .* result");
+%! assert (widemix (zeros (0, 1), zeros (0, 4), zeros (0, 1)), zeros (1, 4));
+%! assert (size (widemix (2, zeros (2^62, 0), 5)), [1 0]);

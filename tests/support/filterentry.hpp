@@ -47,6 +47,53 @@ inline void expect_unreadable_inputs_refused(mexentry entry, const std::string& 
     }
 }
 
+// Whether the filtering modules of this tree exchange 32-bit counts with the host: the
+// 32-bit platforms, and 64-bit Windows, where the filters use the compatible interface.
+#if defined(MIXFILT_PLATFORM_WIN64)
+const bool filtersizes32 = true;
+#else
+const bool filtersizes32 = sizeof(size_t) == 4;
+#endif
+
+// A call with an m x n image, a p x q filter and the identity for L that fails with message,
+// or returns a zero result of ym x yn when message is "".
+inline limitcase sizecase(const char* label, uint64_t m, uint64_t n, uint64_t p, uint64_t q,
+                          const std::string& message, uint64_t ym = 0, uint64_t yn = 0)
+{
+    return {label, [=] { return std::vector<mxArray*>{dmatrix(m, n), dmatrix(p, q), drow({1, 0, 0, 1})}; },
+            message, ym, yn};
+}
+
+// latfilt and latfiltS give a result of the image's size whenever the host can describe it,
+// also for an empty image with a dimension of 2^31 or more; counts beyond the host's size
+// type are refused before anything is narrowed; a filter without taps is not walked, however
+// many columns it has. name is the module's name in upper case.
+inline void expect_periodic_size_limits(mexentry entry, const std::string& name)
+{
+    const uint64_t top = INT32_MAX;                     // 2^31 - 1
+    std::vector<limitcase> cases = {
+        sizecase("image of 2^31 - 1 rows and no columns", top, 0, 1, 1, "", top, 0),
+        sizecase("3 x 3 image, filter of no rows and 2^31 - 1 columns", 3, 3, 0, top, "", 3, 3),
+    };
+    const std::string badx = name + " requires that X have at most 2^31 - 1 rows and columns.";
+    const std::string badh = name + " requires that H have at most 2^31 - 1 rows and columns.";
+    if (filtersizes32) {
+        cases.push_back(sizecase("image of 2^31 rows", top + 1, 0, 1, 1, badx));
+        cases.push_back(sizecase("filter of 2^31 columns", 3, 3, 0, top + 1, badh));
+    }
+    if (filtersizes32 && sizeof(size_t) == 8) {
+        cases.push_back(sizecase("image of 2^32 rows", top * 2 + 2, 0, 1, 1, badx));
+        cases.push_back(sizecase("image of 2^32 + 3 columns", 0, top * 2 + 5, 1, 1, badx));
+    }
+    if (!filtersizes32) {
+        cases.push_back(sizecase("image of 2^32 rows", top * 2 + 2, 0, 1, 1, "", top * 2 + 2, 0));
+        cases.push_back(sizecase("image of 2^32 + 3 columns", 0, top * 2 + 5, 1, 1, "", 0, top * 2 + 5));
+        cases.push_back(sizecase("3 x 3 image, filter of 2^31 columns", 3, 3, 0, top + 1, "", 3, 3));
+        cases.push_back(sizecase("image of 2^62 rows", uint64_t{1} << 62, 0, 1, 1, "", uint64_t{1} << 62, 0));
+    }
+    expect_limits(entry, cases);
+}
+
 // The host operations of a successful call with X, H and L named so, after the entry's
 // own input checks.
 inline std::vector<std::string> filter_trace(const std::string& create)

@@ -1,5 +1,6 @@
 // Test-side access to the stand-in host.
 #include "hostcall.hpp"
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -203,4 +204,23 @@ std::vector<double> valuesof(mxArray* a)
 {
     const double* p = static_cast<const double*>(mxhost_data(a));
     return std::vector<double>(p, p + rowsof(a) * colsof(a));
+}
+
+void expect_limits(mexentry entry, const std::vector<limitcase>& cases)
+{
+    for (const auto& c : cases) {
+        hostresult r = hostcall(entry, 1, c.inputs());
+        if (!c.message.empty()) {
+            EXPECT_TRUE(r.failed) << c.label;
+            EXPECT_EQ(r.message, c.message) << c.label;
+        } else {
+            ASSERT_FALSE(r.failed) << c.label << ": " << r.message;
+            EXPECT_EQ(rowsof(r.out[0]), c.ym) << c.label;
+            EXPECT_EQ(colsof(r.out[0]), c.yn) << c.label;
+            if (c.ym * c.yn != 0)
+                EXPECT_EQ(valuesof(r.out[0]), std::vector<double>(c.ym * c.yn, 0.0)) << c.label;
+        }
+        EXPECT_EQ(r.faults, "") << c.label;
+        releaseall();
+    }
 }

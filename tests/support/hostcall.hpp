@@ -2,6 +2,8 @@
 #ifndef MIXFILT_TESTS_HOSTCALL_HPP
 #define MIXFILT_TESTS_HOSTCALL_HPP
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "host/hostapi.h"
@@ -52,5 +54,15 @@ void releaseall();
 size_t rowsof(const mxArray* a);
 size_t colsof(const mxArray* a);
 std::vector<double> valuesof(mxArray* a);
+
+// A call at the limits of the host's counts: it either ends with message, or returns in
+// slot 1 a result of ym x yn, every element +0.0; the host sees nothing wrong either way.
+struct limitcase {
+    const char* label;
+    std::function<std::vector<mxArray*>()> inputs;
+    std::string message;                // "" when the call returns
+    uint64_t ym, yn;
+};
+void expect_limits(mexentry entry, const std::vector<limitcase>& cases);
 
 #endif
