@@ -217,8 +217,9 @@ void expect_limits(mexentry entry, const std::vector<limitcase>& cases)
             ASSERT_FALSE(r.failed) << c.label << ": " << r.message;
             EXPECT_EQ(rowsof(r.out[0]), c.ym) << c.label;
             EXPECT_EQ(colsof(r.out[0]), c.yn) << c.label;
-            if (c.ym * c.yn != 0)
+            if (c.ym * c.yn != 0) {
                 EXPECT_EQ(valuesof(r.out[0]), std::vector<double>(c.ym * c.yn, 0.0)) << c.label;
+            }
         }
         EXPECT_EQ(r.faults, "") << c.label;
         releaseall();
