@@ -86,12 +86,12 @@ TEST(LargeCounts, WidemixWithoutRowsLeavesYUntouched)
     }
 }
 
-#if UINTPTR_MAX > 0xffffffffu && !defined(__SANITIZE_ADDRESS__)
+#if defined(MIXFILT_VECTOR) && !defined(__SANITIZE_ADDRESS__)
 // A 1 x (2^31 - 1) filter, 16 GiB that a 64-bit host can hold, mapped lazily: only its first
 // three taps are not zero. Every output column of a chain still gets the taps of the first
 // filter columns, though the walk's last virtual column passes the 32-bit range. The walk
-// goes over all 2^31 filter columns (half a minute a level), so it runs at the level that
-// calls take, natively only: the sanitizers see nothing in a lazily mapped block.
+// goes over all 2^31 filter columns (half a minute a level), so it runs once, at the vector
+// level that calls take, natively only: the sanitizers see nothing in a lazily mapped block.
 TEST(LargeCounts, TheLatticeWalkKeepsTheFirstTapsOfAFilterOf2To31MinusOneColumns)
 {
     const int32_t q = INT32_MAX, m = 8, n = 2;
