@@ -20,7 +20,9 @@ struct latfilt_plan {
 //   X[(r0 + i - S21*q - S22*p) mod M, (c0 + j - S11*q - S12*p) mod N] * H[p, q],
 // one running sum from +0.0 per output sample, written once.
 // Reads M*N of X and P*Q of H; writes M*N of Y. Any steps are accepted (reduced modulo
-// the image size once per call). Nothing is read when M or N is 0.
+// the image size once per call). Nothing is read when M or N is 0; H is not walked when
+// P or Q is 0. M*N and P*Q are below 2^31, so every row, column and tap index is an int32_t;
+// what can pass that range (offsets into X, the chains' column counts) is formed wider.
 void latfilt(const double* x, int32_t m, int32_t n, const double* h, int32_t p, int32_t q,
              const latfilt_plan* plan, double* y);
 

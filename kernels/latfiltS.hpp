@@ -18,7 +18,8 @@ struct latfiltS_plan {
 
 // Y[i, j] = sum over q = 0 .. Q-1, p = 0 .. P-1 (q outer, p inner, both upward) of
 //   X[(r0 + i - S22*p) mod M, (c0 + j - S11*q) mod N] * H[p, q].
-// Reads M*N of X and P*Q of H; writes M*N of Y; nothing is read when M or N is 0.
+// Reads M*N of X and P*Q of H; writes M*N of Y; nothing is read when M or N is 0, and H
+// is not walked when P or Q is 0. M*N and P*Q are below 2^31, as for latfilt.
 void latfiltS(const double* x, int32_t m, int32_t n, const double* h, int32_t p, int32_t q,
               const latfiltS_plan* plan, double* y);
 

@@ -86,7 +86,7 @@ bool tallmix_gather(const double* a, Index m, Index n, const double* cols, Index
         Index c;
         if (!mixindex(cols[*i], n, &c))
             return false;
-        pass->column[pass->k] = a + c * m;
+        pass->column[pass->k] = a + c * m;             // c * m < M * N: A's elements, which exist
         pass->xs[pass->k] = x[*i];
     }
     return true;

@@ -7,7 +7,8 @@
 namespace {
 
 // Y(j) for the L output columns, whose columns of A are coltable(j) (or j when there is no
-// table): each element's terms in ROWS order. The vector levels hold W elements of Y in a
+// table): each element's terms in ROWS order. With at least one row, every column offset
+// c * M is below M * N, the element count of an A that exists, so it fits any Index. The vector levels hold W elements of Y in a
 // register across all of ROWS; every element gets the operations of the scalar loop.
 //
 // Every vector level runs blocks of two columns: the reads jump about within the block's
