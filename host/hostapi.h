@@ -45,6 +45,10 @@ HOSTAPI int mxhost_classid(const mxArray* a);
 HOSTAPI size_t mxhost_ndims(const mxArray* a);
 HOSTAPI const size_t* mxhost_dims(const mxArray* a);
 HOSTAPI size_t mxhost_live_arrays(void);
+/* The most bytes that one array or scratch block made during a call may take (0, the
+ * default: no limit). A bigger request ends the call with the message "Out of memory.",
+ * as a real host does when it cannot give the memory. */
+HOSTAPI void mxhost_set_memory(size_t bytes);
 
 /* ---- libmx: the record of the last call ---- */
 HOSTAPI int mxhost_trace_count(void);

@@ -176,7 +176,7 @@ HOSTAPI int mexhost_call(mexentry entry, int nlhs, int nrhs, const mxArray** prh
     g_message.clear();
     g_messages = 0;
     g_printed.clear();
-    mxhost_begin_call();
+    mxhost_begin_call(mexErrMsgTxt);
 #if defined(__i386__)
     unsigned short callercw = 0x027f;
     setcw(callercw);

@@ -15,6 +15,15 @@ std::vector<std::string> g_trace;
 std::string g_faults;
 bool g_incall = false;
 int g_created = 0;                      // arrays created in the current call
+size_t g_memory = 0;                    // most bytes of one array or block in a call; 0: any
+void (*g_outofmemory)(const char*) = nullptr;   // the call's error exit
+
+// A real host that cannot give the memory ends the call with its own error.
+void checkmemory(size_t bytes)
+{
+    if (g_incall && g_memory && bytes > g_memory && g_outofmemory)
+        g_outofmemory("Out of memory.");
+}
 
 size_t elementsize(int classid)
 {
@@ -37,6 +46,19 @@ size_t numel(const mxArray* a)
 
 mxArray* newarray(int classid, bool complex, const size_t* dims, int ndims)
 {
+    // A real host cannot make an array whose bytes a signed address difference does not
+    // hold: record it and give no block, so that a module that writes to it still fails.
+    bool empty = false, overflow = false;
+    for (int k = 0; k < ndims; ++k)
+        empty |= dims[k] == 0;
+    size_t bytes = empty ? 0 : elementsize(classid);    // an empty array has no bytes
+    for (int k = 0; k < ndims; ++k)
+        overflow |= __builtin_mul_overflow(bytes, dims[k], &bytes);
+    if (overflow || bytes > static_cast<size_t>(PTRDIFF_MAX)) {
+        mxhost_fault("an array of more bytes than an address difference holds");
+        bytes = 0;
+    }
+    checkmemory(complex ? bytes * 2 : bytes);           // before anything here needs undoing
     mxArray* a = new mxArray_tag();
     a->classid = classid;
     a->complex = complex;
@@ -46,18 +68,6 @@ mxArray* newarray(int classid, bool complex, const size_t* dims, int ndims)
         a->dims.push_back(1);
     while (a->dims.size() > 2 && a->dims.back() == 1)   // trailing singletons, as a real host drops them
         a->dims.pop_back();
-    // A real host cannot make an array whose bytes a signed address difference does not
-    // hold: record it and give no block, so that a module that writes to it still fails.
-    bool empty = false, overflow = false;
-    for (size_t d : a->dims)
-        empty |= d == 0;
-    size_t bytes = empty ? 0 : elementsize(classid);    // an empty array has no bytes
-    for (size_t d : a->dims)
-        overflow |= __builtin_mul_overflow(bytes, d, &bytes);
-    if (overflow || bytes > static_cast<size_t>(PTRDIFF_MAX)) {
-        mxhost_fault("an array of more bytes than an address difference holds");
-        bytes = 0;
-    }
     a->pr = std::calloc(bytes ? bytes : 1, 1);
     a->pi = complex ? std::calloc(bytes ? bytes : 1, 1) : nullptr;
     a->incall = g_incall;
@@ -197,8 +207,11 @@ HOSTAPI uint64_t mxhost_checksum(const mxArray* a)
     return h;
 }
 
-HOSTAPI void mxhost_begin_call(void)
+HOSTAPI void mxhost_set_memory(size_t bytes) { g_memory = bytes; }
+
+HOSTAPI void mxhost_begin_call(void (*outofmemory)(const char*))
 {
+    g_outofmemory = outofmemory;
     g_trace.clear();
     g_faults.clear();
     g_blocks.clear();
@@ -371,6 +384,7 @@ HOSTAPI void* mxMalloc(size_t bytes)
     char text[64];
     std::snprintf(text, sizeof text, "mxMalloc %llu", (unsigned long long)bytes);
     mxhost_tracef(text);
+    checkmemory(bytes);
     void* b = std::malloc(bytes ? bytes : 1);
     if (g_incall)
         g_blocks[b] = bytes;

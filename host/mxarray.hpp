@@ -26,8 +26,9 @@ struct mxArray_tag {
 
 extern "C" {
 
-// libmx's side of a call, driven by libmex's call wrapper.
-HOSTAPI void mxhost_begin_call(void);
+// libmx's side of a call, driven by libmex's call wrapper; outofmemory is the call's error
+// exit, taken when a request passes the limit of mxhost_set_memory.
+HOSTAPI void mxhost_begin_call(void (*outofmemory)(const char*));
 // Ends the call: after a failure every array the call created and every block it still
 // holds are released and the slots cleared; after a return, arrays outside the slots and
 // live blocks are released and recorded as faults. Reports the inputs it was given that

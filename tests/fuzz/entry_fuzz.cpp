@@ -1,5 +1,7 @@
 // Fuzz target: one module's entry, driven through the stand-in host with inputs decoded
-// from the fuzzer's bytes. Built once per module (MIXFILT_FUZZ_<MODULE>).
+// from the fuzzer's bytes. Built once per module (MIXFILT_FUZZ_<MODULE>) and interface
+// variant: the 64-bit sizes of the plain names and the 32-bit sizes of the _700 names.
+// Empty inputs may have a dimension near 2^31, 2^32 or 2^62.
 //
 // Every call must end in one of two ways: a returned result, with no fault the host can
 // see, in output slot 1 (and 2 for cscslice's two outputs) and equal bit for bit to a direct
@@ -47,6 +49,32 @@ const int classes[] = {mxhost_double, mxhost_double, mxhost_double, mxhost_doubl
 
 std::vector<mxArray*> g_made;
 
+// What a sparse input stores, kept for the direct evaluation of cscslice.
+struct sparsecopy {
+    std::vector<size_t> jc, ir;
+    std::vector<double> pr;
+};
+std::vector<sparsecopy> g_sparse;      // by input, empty for a full array
+
+// Dimensions near the limits of each size type: they come only in arrays without elements,
+// which cost a host no memory, and at most one to an array, so that the product of the
+// dimensions after the first stays a count.
+const size_t limits[] = {
+    size_t{0x7fffffff}, size_t{0x80000000}, size_t{0xffffffff}, size_t{0x100000000}, size_t{0x100000003},
+    size_t{1} << 62, (size_t{1} << 62) + 1, size_t{0x7fffffffffffffff} / 8 + 1,
+};
+
+size_t dimension(bytes& b, bool& limited)
+{
+    uint8_t k = b.next();
+    if (k < 200)
+        return k % 6;
+    if (k < 240 || limited)
+        return k % 13;
+    limited = true;
+    return limits[k % (sizeof limits / sizeof limits[0])];
+}
+
 mxArray* makearray(bytes& b)
 {
     uint8_t shape = b.next();
@@ -55,28 +83,36 @@ mxArray* makearray(bytes& b)
     bool sparse = (shape & 0x80) && (classid == mxhost_double || classid == mxhost_logical);
     int ndims = sparse ? 2 : 2 + b.next() % 3;
     std::vector<size_t> dims(static_cast<size_t>(ndims));
-    size_t count = 1;
+    bool limited = false, empty = false;
     for (size_t& d : dims) {
-        uint8_t k = b.next();
-        d = k < 200 ? k % 6 : k % 13;
-        count *= d;
+        d = dimension(b, limited);
+        empty |= d == 0;
     }
+    if (limited && !empty)                  // the array would hold elements: no limit for it
+        for (size_t& d : dims)
+            d = d > 12 ? 0 : d;
+    if (sparse && dims[1] > 12)             // a sparse array stores a count per column
+        dims[1] = 0;
+    size_t count = 1;
+    for (size_t d : dims)
+        count *= d;
     mxArray* a;
+    sparsecopy stored;
     if (sparse) {
         size_t m = dims[0], n = dims[1];
-        std::vector<size_t> jc(n + 1, 0), ir;
-        std::vector<double> pr;
+        stored.jc.assign(n + 1, 0);
         for (size_t c = 0; c < n; ++c) {
             uint8_t rows = b.next();
             for (size_t r = 0; r < m && r < 8; ++r)
                 if (rows & (1u << r)) {
-                    ir.push_back(r);
-                    pr.push_back(value(b));
+                    stored.ir.push_back(r);
+                    stored.pr.push_back(value(b));
                 }
-            jc[c + 1] = ir.size();
+            stored.jc[c + 1] = stored.ir.size();
         }
-        a = mxhost_create_sparse(classid, complex, m, n, jc.data(), ir.empty() ? nullptr : ir.data(),
-                                 pr.empty() ? nullptr : pr.data());
+        a = mxhost_create_sparse(classid, complex, m, n, stored.jc.data(),
+                                 stored.ir.empty() ? nullptr : stored.ir.data(),
+                                 stored.pr.empty() ? nullptr : stored.pr.data());
     } else {
         a = mxhost_create(classid, complex, ndims, dims.data());
         if (classid == mxhost_double)
@@ -84,6 +120,7 @@ mxArray* makearray(bytes& b)
                 static_cast<double*>(mxhost_data(a))[k] = value(b);
     }
     g_made.push_back(a);
+    g_sparse.push_back(std::move(stored));
     return a;
 }
 
@@ -101,7 +138,17 @@ mxArray* makearray(bytes& b)
         n *= mxhost_dims(a)[d];
     return n;
 }
+[[maybe_unused]] size_t numel(const mxArray* a) { return rows(a) * cols(a); }
 [[maybe_unused]] const double* data(const mxArray* a) { return static_cast<const double*>(mxhost_data(const_cast<mxArray*>(a))); }
+
+// A 1-based index that the module accepted, 0-based.
+[[maybe_unused]] size_t index(const mxArray* v, size_t k) { return static_cast<size_t>(data(v)[k] + 0.1) - 1; }
+
+[[maybe_unused]] void expectshape(const mxArray* y, size_t m, size_t n)
+{
+    if (!y || mxhost_ndims(y) != 2 || rows(y) != m || cols(y) != n)
+        fail("result shape");
+}
 
 [[maybe_unused]] void expectsame(const double* got, const std::vector<double>& want)
 {
@@ -109,73 +156,92 @@ mxArray* makearray(bytes& b)
         fail("result differs from the direct evaluation");
 }
 
-// A direct evaluation of the successful call's result, where the inputs make one.
-void checkresult(int nlhs, [[maybe_unused]] const std::vector<mxArray*>& in, mxArray** out)
+// A direct evaluation of the successful call's result, in every call form.
+void checkresult([[maybe_unused]] int nlhs, [[maybe_unused]] const std::vector<mxArray*>& in, mxArray** out)
 {
-    const mxArray* y = out[0];
-    (void)nlhs;
+    [[maybe_unused]] const mxArray* y = out[0];
 #if defined(MIXFILT_FUZZ_TALLMIX)
-    if (in.size() == 3) {
-        const mxArray* a = in[0];
-        size_t m = rows(a), l = rows(in[1]) * cols(in[1]);
-        std::vector<double> want(m, 0.0);
-        for (size_t i = 0; i < l; ++i) {
-            size_t c = static_cast<size_t>(data(in[1])[i] + 0.1) - 1;
-            for (size_t j = 0; j < m; ++j)
-                want[j] = static_cast<double>(madd(want[j], data(a)[j + c * m], data(in[2])[i]));
+    // A(:, COLS) * X or A(ROWS, COLS) * X, terms in COLS order.
+    const bool rowsgiven = in.size() == 4;
+    const mxArray* a = in[0];
+    const mxArray* c = in[rowsgiven ? 2 : 1];
+    const mxArray* x = in[rowsgiven ? 3 : 2];
+    const size_t m = rows(a), r = rowsgiven ? numel(in[1]) : m;
+    std::vector<double> want(r, 0.0);
+    for (size_t i = 0; i < numel(c); ++i)
+        for (size_t j = 0; j < r; ++j) {
+            const size_t row = rowsgiven ? index(in[1], j) : j;
+            want[j] = static_cast<double>(madd(want[j], data(a)[row + index(c, i) * m], data(x)[i]));
         }
-        if (rows(y) != m || cols(y) != 1)
-            fail("result shape");
-        expectsame(data(y), want);
-    }
+    expectshape(y, r, 1);
+    expectsame(data(y), want);
 #elif defined(MIXFILT_FUZZ_WIDEMIX)
-    if (in.size() == 3) {
-        const mxArray* a = in[1];
-        size_t m = rows(a), n = cols(a), r = rows(in[2]) * cols(in[2]);
-        std::vector<double> want(n, 0.0);
-        for (size_t j = 0; j < n; ++j)
-            for (size_t k = 0; k < r; ++k) {
-                size_t row = static_cast<size_t>(data(in[2])[k] + 0.1) - 1;
-                want[j] = static_cast<double>(madd(want[j], data(a)[row + j * m], data(in[0])[k]));
-            }
-        if (rows(y) != 1 || cols(y) != n)
-            fail("result shape");
-        expectsame(data(y), want);
+    // X' * A(ROWS, :) or X' * A(ROWS, COLS), terms in ROWS order.
+    const bool colsgiven = in.size() == 4;
+    const mxArray* x = in[0];
+    const mxArray* a = in[1];
+    const mxArray* r = in[2];
+    const size_t m = rows(a), n = colsgiven ? numel(in[3]) : cols(a);
+    std::vector<double> want(n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+        const size_t col = colsgiven ? index(in[3], j) : j;
+        for (size_t k = 0; k < numel(r); ++k)
+            want[j] = static_cast<double>(madd(want[j], data(a)[index(r, k) + col * m], data(x)[k]));
     }
+    expectshape(y, 1, n);
+    expectsame(data(y), want);
 #elif defined(MIXFILT_FUZZ_BROADPLUS)
-    size_t m = rows(in[0]), n = cols(in[0]);
+    const size_t m = rows(in[0]), n = cols(in[0]);
     std::vector<double> want(m * n);
-    for (size_t c = 0; c < n; ++c)
-        for (size_t r = 0; r < m; ++r)
-            want[r + c * m] = data(in[0])[r + c * m] + data(in[1])[c];
-    if (rows(y) != m || cols(y) != n)
-        fail("result shape");
+    for (size_t k = 0; k < m * n; ++k)
+        want[k] = data(in[0])[k] + data(in[1])[k / m];
+    expectshape(y, m, n);
     expectsame(data(y), want);
 #elif defined(MIXFILT_FUZZ_CSCSLICE)
-    if (nlhs == 2 && (!out[1] || cols(out[1]) != cols(y)))
-        fail("column numbers missing or of another length");
-    if (nlhs < 2 && out[0] == nullptr)
-        fail("values missing");
+    // The values that A stores in row J, by column, and their 1-based column numbers.
+    const sparsecopy& a = g_sparse[0];
+    const size_t r = static_cast<size_t>(data(in[1])[0] + 0.01) - 1;
+    std::vector<double> values, columns;
+    for (size_t c = 0; c + 1 < a.jc.size(); ++c)
+        for (size_t k = a.jc[c]; k < a.jc[c + 1]; ++k)
+            if (a.ir[k] == r) {
+                values.push_back(a.pr[k]);
+                columns.push_back(static_cast<double>(c + 1));
+            }
+    expectshape(y, 1, values.size());
+    expectsame(data(y), values);
+    if (nlhs == 2) {
+        expectshape(out[1], 1, columns.size());
+        expectsame(data(out[1]), columns);
+    }
 #elif defined(MIXFILT_FUZZ_LATFILT) || defined(MIXFILT_FUZZ_LATFILTS)
-    size_t m = rows(in[0]), n = cols(in[0]), p = rows(in[1]), q = cols(in[1]);
-    std::vector<double> want(m * n);
+    const size_t m = rows(in[0]), n = cols(in[0]), p = rows(in[1]), q = cols(in[1]);
+    std::vector<double> want(m * n, 0.0);
+    if (p != 0 && q != 0) {         // a filter without taps gives zeros
 #if defined(MIXFILT_FUZZ_LATFILT)
-    ref_latfilt(data(in[0]), m, n, data(in[1]), p, q, data(in[2]), want.data());
+        ref_latfilt(data(in[0]), m, n, data(in[1]), p, q, data(in[2]), want.data());
 #else
-    ref_latfiltS(data(in[0]), m, n, data(in[1]), p, q, data(in[2]), want.data());
+        ref_latfiltS(data(in[0]), m, n, data(in[1]), p, q, data(in[2]), want.data());
 #endif
-    if (rows(y) != m || cols(y) != n)
-        fail("result shape");
+    }
+    expectshape(y, m, n);
     expectsame(data(y), want);
 #elif defined(MIXFILT_FUZZ_DILFILT)
-    size_t m = rows(in[0]), n = cols(in[0]), p = rows(in[1]), q = cols(in[1]);
+    // Valid counts in 128 bits: taps times step may pass 2^63 when the module refused the call,
+    // and a result the module made must have the counts exactly.
+    const size_t m = rows(in[0]), n = cols(in[0]), p = rows(in[1]), q = cols(in[1]);
     const double* l = data(in[2]);
-    int64_t s11 = static_cast<int64_t>(l[0]), s22 = static_cast<int64_t>(l[3]);
-    int64_t my = ref_validcount(m, p, s22), ny = ref_validcount(n, q, s11);
-    std::vector<double> want(static_cast<size_t>(my * ny));
-    ref_dilfilt(data(in[0]), m, n, data(in[1]), p, q, s11, s22, want.data());
-    if (static_cast<int64_t>(rows(y)) != my || static_cast<int64_t>(cols(y)) != ny)
+    const int64_t s11 = static_cast<int64_t>(l[0]), s22 = static_cast<int64_t>(l[3]);
+    auto valid = [](size_t count, size_t taps, int64_t step) {
+        const __int128 v = static_cast<__int128>(count) - static_cast<__int128>(taps) * step + 1;
+        return v < 0 ? __int128{0} : v;
+    };
+    const __int128 my = valid(m, p, s22), ny = valid(n, q, s11);
+    if (static_cast<__int128>(rows(y)) != my || static_cast<__int128>(cols(y)) != ny || mxhost_ndims(y) != 2)
         fail("result shape");
+    std::vector<double> want(rows(y) * cols(y), 0.0);
+    if (p != 0 && q != 0 && !want.empty())
+        ref_dilfilt(data(in[0]), m, n, data(in[1]), p, q, s11, s22, want.data());
     expectsame(data(y), want);
 #endif
 }
@@ -184,6 +250,9 @@ void checkresult(int nlhs, [[maybe_unused]] const std::vector<mxArray*>& in, mxA
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p, size_t n)
 {
+    // Results as large as a dimension near a limit asks for would be real memory: the host
+    // refuses what passes 64 MiB, as one with that much memory left would.
+    mxhost_set_memory(size_t{64} << 20);
     bytes b{p, n};
     uint8_t counts = b.next();
     int nrhs = counts % 6;
@@ -213,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p, size_t n)
     for (mxArray* a : g_made)
         mxhost_destroy(a);
     g_made.clear();
+    g_sparse.clear();
     if (mxhost_live_arrays() != 0)
         fail("arrays left alive");
     return 0;

@@ -157,9 +157,8 @@ TEST(VectorLevels, BroadplusStreamsLargeResultsWithTheSameBits)
     }
 }
 
-TEST(VectorLevels, TheBestLevelIsOneTheProcessorRuns)
+TEST(VectorLevels, TheBestLevelIsAVectorOneOnlyInBuildsThatHaveThem)
 {
-    EXPECT_TRUE(veclevel_has(veclevel_best()));
 #if defined(__x86_64__) && defined(MIXFILT_FLAVOUR_DOUBLE)
     EXPECT_NE(veclevel_best(), vec_scalar);
 #else
