@@ -74,16 +74,6 @@ function peers_octave(moddir, dir)
   fclose(out);
 end
 
-function y = slice_module(S, r)
-  [v, c] = cscslice(S, r);
-  y = [c(:), v(:)];
-end
-
-function y = slice_find(S, r)
-  [~, c, v] = find(S(r, :));
-  y = [c(:), v(:)];
-end
-
 function save_raw(dir, name, a)
   f = fopen(fullfile(dir, [name '.bin']), 'w');
   fwrite(f, size(a), 'int64');

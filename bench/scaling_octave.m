@@ -98,16 +98,6 @@ function Z = periodic(Z, k)
   Z = Z(mod(-k:size(Z, 1) + k - 1, size(Z, 1)) + 1, mod(-k:size(Z, 2) + k - 1, size(Z, 2)) + 1);
 end
 
-function y = slice_module(S, r)
-  [v, c] = cscslice(S, r);
-  y = [c(:), v(:)];
-end
-
-function y = slice_find(S, r)
-  [~, c, v] = find(S(r, :));
-  y = [c(:), v(:)];
-end
-
 % One point of a curve: checks that module and peer agree, times both cold, appends
 % "x  module rate  peer rate" to DIR/<curve>.dat (the rate: work / seconds) and prints it.
 function point(dir, curve, x, work, calls, modf, peerf)

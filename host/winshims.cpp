@@ -21,6 +21,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <type_traits>
 #include "hostapi.h"
 
 #define WINAPI __attribute__((stdcall))
@@ -209,16 +210,13 @@ int WINAPI k32_IsDBCSLeadByteEx(uint32_t, uint8_t)
     return 0;
 }
 
-int WINAPI k32_MultiByteToWideChar(uint32_t, uint32_t, const char* src, int srclen, uint16_t* dst, int dstlen)
+// What both conversions serve: ASCII only, n characters of src into dst of dstlen
+// characters (0: the count alone is asked for).
+template <typename From, typename To>
+int convert_ascii(const From* src, size_t n, To* dst, int dstlen)
 {
-    called("MultiByteToWideChar");
-    if (!src || srclen == 0 || dstlen < 0 || (dstlen && !dst)) {
-        set_last_error(error_invalid_parameter);
-        return 0;
-    }
-    const size_t n = srclen < 0 ? std::strlen(src) + 1 : size_t(srclen);
     for (size_t k = 0; k < n; ++k)
-        if (static_cast<unsigned char>(src[k]) >= 0x80) {
+        if (static_cast<std::make_unsigned_t<From>>(src[k]) >= 0x80) {
             set_last_error(error_no_unicode_translation);
             return 0;
         }
@@ -229,8 +227,18 @@ int WINAPI k32_MultiByteToWideChar(uint32_t, uint32_t, const char* src, int srcl
         return 0;
     }
     for (size_t k = 0; k < n; ++k)
-        dst[k] = static_cast<unsigned char>(src[k]);
+        dst[k] = To(static_cast<std::make_unsigned_t<From>>(src[k]));
     return int(n);
+}
+
+int WINAPI k32_MultiByteToWideChar(uint32_t, uint32_t, const char* src, int srclen, uint16_t* dst, int dstlen)
+{
+    called("MultiByteToWideChar");
+    if (!src || srclen == 0 || dstlen < 0 || (dstlen && !dst)) {
+        set_last_error(error_invalid_parameter);
+        return 0;
+    }
+    return convert_ascii(src, srclen < 0 ? std::strlen(src) + 1 : size_t(srclen), dst, dstlen);
 }
 
 int WINAPI k32_WideCharToMultiByte(uint32_t, uint32_t, const uint16_t* src, int srclen, char* dst, int dstlen,
@@ -246,22 +254,9 @@ int WINAPI k32_WideCharToMultiByte(uint32_t, uint32_t, const uint16_t* src, int 
         while (src[n++]) {}
     else
         n = size_t(srclen);
-    for (size_t k = 0; k < n; ++k)
-        if (src[k] >= 0x80) {
-            set_last_error(error_no_unicode_translation);
-            return 0;
-        }
     if (useddefault)
-        *useddefault = 0;
-    if (dstlen == 0)
-        return int(n);
-    if (n > size_t(dstlen)) {
-        set_last_error(error_insufficient_buffer);
-        return 0;
-    }
-    for (size_t k = 0; k < n; ++k)
-        dst[k] = char(src[k]);
-    return int(n);
+        *useddefault = 0;           // nothing outside ASCII is ever converted
+    return convert_ascii(src, n, dst, dstlen);
 }
 
 void WINAPI k32_Sleep(uint32_t ms)

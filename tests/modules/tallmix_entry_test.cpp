@@ -218,11 +218,7 @@ TEST_F(TallmixEntry, RoundingFollowsTheFlavour)
     const double e = std::ldexp(1.0, -30);
     hostresult r = hostcall(entry, 1, {drow({-1, 1 + e}), drow({1, 2}), drow({1, 1 - e})});
     ASSERT_FALSE(r.failed) << r.message;
-#if defined(MIXFILT_FLAVOUR_DOUBLE)
-    EXPECT_EQ(valuesof(r.out[0])[0], 0.0);          // the product rounds to 1
-#else
-    EXPECT_EQ(valuesof(r.out[0])[0], -std::ldexp(1.0, -60));
-#endif
+    EXPECT_EQ(valuesof(r.out[0])[0], mix_probe_expected());
     EXPECT_EQ(r.faults, "");
 }
 

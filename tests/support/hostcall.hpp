@@ -2,6 +2,7 @@
 #ifndef MIXFILT_TESTS_HOSTCALL_HPP
 #define MIXFILT_TESTS_HOSTCALL_HPP
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,6 +55,19 @@ void releaseall();
 size_t rowsof(const mxArray* a);
 size_t colsof(const mxArray* a);
 std::vector<double> valuesof(mxArray* a);
+
+// The rounding probe of tallmix and widemix, terms -1 * 1 and (1 + 2^-30) * (1 - 2^-30): a
+// fused or an extended build keeps the exact sum -2^-60 (the extended one only when it
+// raises the 53-bit precision that the host calls it with); a double build rounds the
+// second product to 1 and gives 0.
+inline double mix_probe_expected()
+{
+#if defined(MIXFILT_FLAVOUR_DOUBLE)
+    return 0.0;
+#else
+    return -std::ldexp(1.0, -60);
+#endif
+}
 
 // A call at the limits of the host's counts: it either ends with message, or returns in
 // slot 1 a result of ym x yn, every element +0.0; the host sees nothing wrong either way.
