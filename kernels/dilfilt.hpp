@@ -23,7 +23,8 @@ struct dilfilt_plan {
 // Y[i, j] = sum over q = Q-1 .. 0, p = P-1 .. 0 (q outer, p inner, both downward) of
 //   H[p, q] * X[i + S22*(P - p) - 1, j + S11*(Q - q) - 1],
 // one running sum from +0.0 per output sample, written once in storage order.
-// Writes My*Ny of Y; reads X only inside its M*N block.
+// Writes My*Ny of Y; reads X only inside its M*N block. A filter without taps (P or Q 0)
+// gives +0.0 everywhere without walking its columns.
 void dilfilt(const double* x, int64_t m, int64_t n, const double* h, int64_t p, int64_t q,
              const dilfilt_plan* plan, double* y);
 

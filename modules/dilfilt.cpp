@@ -23,7 +23,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     plhs[OUT_Y] = createresult(static_cast<uint64_t>(plan.my), static_cast<uint64_t>(plan.ny), name);
     double* y = mxGetPr(plhs[OUT_Y]);
 
-    // Do the job; a filter without taps leaves the host's +0.0 as it is.
-    if (p != 0 && q != 0)
-        dilfilt(in.x, m, n, in.h, p, q, &plan, y);
+    // Do the job.
+    dilfilt(in.x, m, n, in.h, p, q, &plan, y);
 }
