@@ -163,16 +163,14 @@ TEST_F(BroadplusEntry, HostCallsFollowTheFixedOrder)
 TEST_F(BroadplusEntry, CountsAtTheLimitsOfTheHostSizeType)
 {
     using v = std::vector<mxArray*>;
-    const uint64_t top = INT32_MAX, huge = uint64_t{1} << 62;
-    (void)top, (void)huge;
     std::vector<limitcase> cases = {
-        {"X of 2^31 - 1 rows", [=] { return v{dmatrix(top, 0), dmatrix(1, 0)}; }, "", top, 0},
+        {"X of 2^31 - 1 rows", [=] { return v{dmatrix(dim31max, 0), dmatrix(1, 0)}; }, "", dim31max, 0},
     };
 #if SIZE_MAX == 0xffffffffu
-    cases.push_back({"X of 2^31 rows", [=] { return v{dmatrix(top + 1, 0), dmatrix(1, 0)}; },
+    cases.push_back({"X of 2^31 rows", [=] { return v{dmatrix(dim31max + 1, 0), dmatrix(1, 0)}; },
                      "BROADPLUS requires that X have at most 2^31 - 1 rows and columns.", 0, 0});
 #else
-    cases.push_back({"X of 2^62 rows", [=] { return v{dmatrix(huge, 0), dmatrix(1, 0)}; }, "", huge, 0});
+    cases.push_back({"X of 2^62 rows", [=] { return v{dmatrix(dim62, 0), dmatrix(1, 0)}; }, "", dim62, 0});
 #endif
     expect_limits(entry, cases);
 }

@@ -59,24 +59,23 @@ TEST_F(DilfiltEntry, RoundingFollowsTheFlavour)
 // kernel never writes past the block that was created; a filter without taps is not walked.
 TEST_F(DilfiltEntry, ResultsAtTheLimitsOfTheHostSizeType)
 {
-    const uint64_t top = INT32_MAX, huge = uint64_t{1} << 62;
     const std::string cannot = "DILFILT cannot create its ";
     const std::string hold = " result: the host cannot hold an array of that size.";
     std::vector<limitcase> cases = {
-        sizecase("2^31 - 1 rows, a 1 x 1 filter", top, 0, 1, 1, "", top, 0),
+        sizecase("2^31 - 1 rows, a 1 x 1 filter", dim31max, 0, 1, 1, "", dim31max, 0),
     };
     if (filtersizes32) {
-        cases.push_back(sizecase("2^31 - 1 rows, a 0 x 0 filter", top, 0, 0, 0, cannot + "2147483648 x 1" + hold));
-        cases.push_back(sizecase("2^31 - 1 columns, a 0 x 0 filter", 0, top, 0, 0, cannot + "1 x 2147483648" + hold));
-        cases.push_back(sizecase("2^31 rows", top + 1, 0, 1, 1, "DILFILT requires that X have at most 2^31 - 1 rows and columns."));
-        cases.push_back(sizecase("a filter of 2^31 rows", 0, 0, top + 1, 0, "DILFILT requires that H have at most 2^31 - 1 rows and columns."));
-        cases.push_back(sizecase("no rows, a filter of 2^31 - 1 empty columns", 0, top, 0, top, "", 1, 1));
+        cases.push_back(sizecase("2^31 - 1 rows, a 0 x 0 filter", dim31max, 0, 0, 0, cannot + "2147483648 x 1" + hold));
+        cases.push_back(sizecase("2^31 - 1 columns, a 0 x 0 filter", 0, dim31max, 0, 0, cannot + "1 x 2147483648" + hold));
+        cases.push_back(sizecase("2^31 rows", dim31max + 1, 0, 1, 1, "DILFILT requires that X have at most 2^31 - 1 rows and columns."));
+        cases.push_back(sizecase("a filter of 2^31 rows", 0, 0, dim31max + 1, 0, "DILFILT requires that H have at most 2^31 - 1 rows and columns."));
+        cases.push_back(sizecase("no rows, a filter of 2^31 - 1 empty columns", 0, dim31max, 0, dim31max, "", 1, 1));
     } else {
-        cases.push_back(sizecase("2^62 rows, a 0 x 0 filter", huge, 0, 0, 0, cannot + "4611686018427387904 x 1" + hold));
+        cases.push_back(sizecase("2^62 rows, a 0 x 0 filter", dim62, 0, 0, 0, cannot + "4611686018427387904 x 1" + hold));
         cases.push_back(sizecase("2^63 - 1 rows, a 0 x 0 filter", uint64_t{INT64_MAX}, 0, 0, 0,
                          "DILFILT cannot size its result: a dimension would be 2^63 or more."));
         cases.push_back(sizecase("2^40 rows, a 1 x 1 filter", uint64_t{1} << 40, 0, 1, 1, "", uint64_t{1} << 40, 0));
-        cases.push_back(sizecase("no rows, a filter of 2^62 empty columns", 0, huge, 0, huge, "", 1, 1));
+        cases.push_back(sizecase("no rows, a filter of 2^62 empty columns", 0, dim62, 0, dim62, "", 1, 1));
     }
     expect_limits(entry, cases);
 }

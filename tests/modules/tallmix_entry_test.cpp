@@ -273,17 +273,15 @@ TEST_F(TallmixEntry, HostCallsFollowTheFixedOrder)
 TEST_F(TallmixEntry, CountsAtTheLimitsOfTheHostSizeType)
 {
     using v = std::vector<mxArray*>;
-    const uint64_t top = INT32_MAX, huge = uint64_t{1} << 62;
-    (void)top, (void)huge;
     std::vector<limitcase> cases;
 #if SIZE_MAX == 0xffffffffu
-    cases.push_back({"A of 2^31 rows", [=] { return v{dmatrix(top + 1, 0), dmatrix(0, 1), dmatrix(0, 1)}; },
+    cases.push_back({"A of 2^31 rows", [=] { return v{dmatrix(dim31max + 1, 0), dmatrix(0, 1), dmatrix(0, 1)}; },
                      "TALLMIX requires that A have at most 2^31 - 1 rows and columns.", 0, 0});
 #else
-    cases.push_back({"A of 2^62 rows", [=] { return v{dmatrix(huge, 0), dmatrix(0, 1), dmatrix(0, 1)}; },
+    cases.push_back({"A of 2^62 rows", [=] { return v{dmatrix(dim62, 0), dmatrix(0, 1), dmatrix(0, 1)}; },
                      "TALLMIX cannot create its 4611686018427387904 x 1 result: the host cannot hold an "
                      "array of that size.", 0, 0});
-    cases.push_back({"A of 2^62 columns", [=] { return v{dmatrix(0, huge), dcol({1}), dcol({2})}; }, "", 0, 1});
+    cases.push_back({"A of 2^62 columns", [=] { return v{dmatrix(0, dim62), dcol({1}), dcol({2})}; }, "", 0, 1});
 #endif
     expect_limits(entry, cases);
 }

@@ -211,17 +211,15 @@ TEST_F(WidemixEntry, HostCallsFollowTheFixedOrder)
 TEST_F(WidemixEntry, CountsAtTheLimitsOfTheHostSizeType)
 {
     using v = std::vector<mxArray*>;
-    const uint64_t top = INT32_MAX, huge = uint64_t{1} << 62;
-    (void)top, (void)huge;
     std::vector<limitcase> cases;
 #if SIZE_MAX == 0xffffffffu
-    cases.push_back({"A of 2^31 columns", [=] { return v{dmatrix(0, 1), dmatrix(0, top + 1), dmatrix(0, 1)}; },
+    cases.push_back({"A of 2^31 columns", [=] { return v{dmatrix(0, 1), dmatrix(0, dim31max + 1), dmatrix(0, 1)}; },
                      "WIDEMIX requires that A have at most 2^31 - 1 rows and columns.", 0, 0});
 #else
-    cases.push_back({"A of 2^62 columns", [=] { return v{dmatrix(0, 1), dmatrix(0, huge), dmatrix(0, 1)}; },
+    cases.push_back({"A of 2^62 columns", [=] { return v{dmatrix(0, 1), dmatrix(0, dim62), dmatrix(0, 1)}; },
                      "WIDEMIX cannot create its 1 x 4611686018427387904 result: the host cannot hold an "
                      "array of that size.", 0, 0});
-    cases.push_back({"A of 2^62 rows", [=] { return v{dcol({2}), dmatrix(huge, 0), dcol({5})}; }, "", 1, 0});
+    cases.push_back({"A of 2^62 rows", [=] { return v{dcol({2}), dmatrix(dim62, 0), dcol({5})}; }, "", 1, 0});
 #endif
     expect_limits(entry, cases);
 }

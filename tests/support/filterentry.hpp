@@ -70,26 +70,25 @@ inline limitcase sizecase(const char* label, uint64_t m, uint64_t n, uint64_t p,
 // many columns it has. name is the module's name in upper case.
 inline void expect_periodic_size_limits(mexentry entry, const std::string& name)
 {
-    const uint64_t top = INT32_MAX;                     // 2^31 - 1
     std::vector<limitcase> cases = {
-        sizecase("image of 2^31 - 1 rows and no columns", top, 0, 1, 1, "", top, 0),
-        sizecase("3 x 3 image, filter of no rows and 2^31 - 1 columns", 3, 3, 0, top, "", 3, 3),
+        sizecase("image of 2^31 - 1 rows and no columns", dim31max, 0, 1, 1, "", dim31max, 0),
+        sizecase("3 x 3 image, filter of no rows and 2^31 - 1 columns", 3, 3, 0, dim31max, "", 3, 3),
     };
     const std::string badx = name + " requires that X have at most 2^31 - 1 rows and columns.";
     const std::string badh = name + " requires that H have at most 2^31 - 1 rows and columns.";
     if (filtersizes32) {
-        cases.push_back(sizecase("image of 2^31 rows", top + 1, 0, 1, 1, badx));
-        cases.push_back(sizecase("filter of 2^31 columns", 3, 3, 0, top + 1, badh));
+        cases.push_back(sizecase("image of 2^31 rows", dim31max + 1, 0, 1, 1, badx));
+        cases.push_back(sizecase("filter of 2^31 columns", 3, 3, 0, dim31max + 1, badh));
     }
     if (filtersizes32 && sizeof(size_t) == 8) {
-        cases.push_back(sizecase("image of 2^32 rows", top * 2 + 2, 0, 1, 1, badx));
-        cases.push_back(sizecase("image of 2^32 + 3 columns", 0, top * 2 + 5, 1, 1, badx));
+        cases.push_back(sizecase("image of 2^32 rows", dim31max * 2 + 2, 0, 1, 1, badx));
+        cases.push_back(sizecase("image of 2^32 + 3 columns", 0, dim31max * 2 + 5, 1, 1, badx));
     }
     if (!filtersizes32) {
-        cases.push_back(sizecase("image of 2^32 rows", top * 2 + 2, 0, 1, 1, "", top * 2 + 2, 0));
-        cases.push_back(sizecase("image of 2^32 + 3 columns", 0, top * 2 + 5, 1, 1, "", 0, top * 2 + 5));
-        cases.push_back(sizecase("3 x 3 image, filter of 2^31 columns", 3, 3, 0, top + 1, "", 3, 3));
-        cases.push_back(sizecase("image of 2^62 rows", uint64_t{1} << 62, 0, 1, 1, "", uint64_t{1} << 62, 0));
+        cases.push_back(sizecase("image of 2^32 rows", dim31max * 2 + 2, 0, 1, 1, "", dim31max * 2 + 2, 0));
+        cases.push_back(sizecase("image of 2^32 + 3 columns", 0, dim31max * 2 + 5, 1, 1, "", 0, dim31max * 2 + 5));
+        cases.push_back(sizecase("3 x 3 image, filter of 2^31 columns", 3, 3, 0, dim31max + 1, "", 3, 3));
+        cases.push_back(sizecase("image of 2^62 rows", dim62, 0, 1, 1, "", dim62, 0));
     }
     expect_limits(entry, cases);
 }

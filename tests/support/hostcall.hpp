@@ -69,6 +69,10 @@ inline double mix_probe_expected()
 #endif
 }
 
+// Counts at the edges of the size types, for empty arrays (which cost nothing): the most
+// rows or columns that a 32-bit size holds, and 2^62, which only a 64-bit one does.
+const uint64_t dim31max = INT32_MAX, dim62 = uint64_t{1} << 62;
+
 // A call at the limits of the host's counts: it either ends with message, or returns in
 // slot 1 a result of ym x yn, every element +0.0; the host sees nothing wrong either way.
 struct limitcase {
