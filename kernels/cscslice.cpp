@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include "cscslice.hpp"
+#include "onebased.hpp"
 #include "vecops.hpp"
 
 template <typename Index>
@@ -10,9 +11,8 @@ rowstatus cscslice_row(double x, Index m, Index* r)
     if (x < 0.0)                                  // on x itself, before the bias
         return row_negative;
     volatile double y = x + 0.01;                 // one double addition, also on x87
-    if (!(y >= 1.0 && y < static_cast<double>(m) + 1.0))
+    if (!onebased(static_cast<double>(y), m, r))
         return row_outofrange;                    // NaN and +Inf too, never converted
-    *r = static_cast<Index>(y) - 1;
     return row_ok;
 }
 
@@ -144,6 +144,9 @@ MIXFILT_INLINE void fill_vector(Index n, const Index* jc, const Index* ir, const
     }
 }
 
+#endif
+
+#if defined(MIXFILT_VECTOR_AVX)
 template <typename Index>
 __attribute__((target("avx2"))) Index count_avx2(const Index* ir, Index nnz, Index r)
 {
@@ -177,12 +180,14 @@ __attribute__((target("avx512f"))) void fill_avx512(Index n, const Index* jc, co
 template <typename Index>
 Index cscslice_count_at(veclevel level, const Index* ir, Index nnz, Index r)
 {
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
     if (level == vec_avx512)
         return count_avx512(ir, nnz, r);
     if (level == vec_avx2)
         return count_avx2(ir, nnz, r);
-    if (level == vec_sse2)
+#endif
+#if defined(MIXFILT_VECTOR)
+    if (level != vec_scalar)                      // two doubles' width: SSE2 or NEON
         return count_vector<Index, 16>(ir, nnz, r);
 #endif
     (void)level;
@@ -193,12 +198,14 @@ template <typename Index>
 void cscslice_fill_at(veclevel level, Index n, const Index* jc, const Index* ir, const double* pr, Index r,
                       Index k, double* vals, double* cols)
 {
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
     if (level == vec_avx512)
         return fill_avx512(n, jc, ir, pr, r, k, vals, cols);
     if (level == vec_avx2)
         return fill_avx2(n, jc, ir, pr, r, k, vals, cols);
-    if (level == vec_sse2)
+#endif
+#if defined(MIXFILT_VECTOR)
+    if (level != vec_scalar)
         return fill_vector<Index, 16>(n, jc, ir, pr, r, k, vals, cols);
 #endif
     (void)level;

@@ -3,6 +3,7 @@
 #define MIXFILT_KERNELS_MIXINDEX_HPP
 
 #include <cstdint>
+#include "onebased.hpp"
 
 // Outcome of a combination kernel: which index check failed, if any.
 enum mixstatus {
@@ -18,11 +19,7 @@ template <typename Index>
 [[nodiscard]] inline bool mixindex(double v, Index bound, Index* out)
 {
     volatile double y = v + 0.1;    // one double addition, also where the FPU is x87
-    double limit = static_cast<double>(bound) + 1.0;
-    if (!(y >= 1.0 && y < limit))
-        return false;
-    *out = static_cast<Index>(y) - 1;
-    return true;
+    return onebased(static_cast<double>(y), bound, out);
 }
 
 // Converts count indices into table, in order; false at the first one rejected.

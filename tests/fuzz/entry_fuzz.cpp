@@ -1,7 +1,7 @@
 // Fuzz target: one module's entry, driven through the stand-in host with inputs decoded
 // from the fuzzer's bytes. Built once per module (MIXFILT_FUZZ_<MODULE>) and interface
 // variant: the 64-bit sizes of the plain names and the 32-bit sizes of the _700 names.
-// Empty inputs may have a dimension near 2^31, 2^32 or 2^62.
+// Empty inputs may have a dimension near 2^31, 2^32, 2^53 or 2^62.
 //
 // Every call must end in one of two ways: a returned result, with no fault the host can
 // see, in output slot 1 (and 2 for cscslice's two outputs) and equal bit for bit to a direct
@@ -31,6 +31,7 @@ const double specials[] = {
     0.0, -0.0, 1.0, 2.0, 3.0, 4.0, 0.9, 0.89, 2.9, 5.89, 5.9, -1.0, -0.5, 0.5, 0.99, 1.99,
     NAN, INFINITY, -INFINITY, 1e300, -1e300, 4.9e-324, 2.2250738585072014e-308, 2147483648.0,
     -2147483649.0, 9007199254740992.0, 1073741824.0, 1.5, 1.2, 7.0, 0.01, 1e-300,
+    9007199254740994.0,
 };
 
 double value(bytes& b)
@@ -61,7 +62,8 @@ std::vector<sparsecopy> g_sparse;      // by input, empty for a full array
 // dimensions after the first stays a count.
 const size_t limits[] = {
     size_t{0x7fffffff}, size_t{0x80000000}, size_t{0xffffffff}, size_t{0x100000000}, size_t{0x100000003},
-    size_t{1} << 62, (size_t{1} << 62) + 1, size_t{0x7fffffffffffffff} / 8 + 1,
+    size_t{1} << 53, (size_t{1} << 53) + 1, size_t{1} << 62, (size_t{1} << 62) + 1,
+    size_t{0x7fffffffffffffff} / 8 + 1,
 };
 
 size_t dimension(bytes& b, bool& limited)

@@ -1,12 +1,16 @@
 // Counts at the edges of the size types: filters without taps whose empty columns number
-// 2^62, a filter of 2^31 - 1 columns of which only the first taps hold values, and an
-// empty selection of rows, at every level that this processor runs.
+// 2^62, a filter of 2^31 - 1 columns of which only the first taps hold values, an
+// empty selection of rows, at every level that this processor runs, and the last index
+// of a dimension of 2^53 or more.
 #include <cstdint>
+#include <limits>
 #include <vector>
 #include <gtest/gtest.h>
+#include "kernels/cscslice.hpp"
 #include "kernels/dilfilt.hpp"
 #include "kernels/latfilt.hpp"
 #include "kernels/latfiltS.hpp"
+#include "kernels/mixindex.hpp"
 #include "kernels/widemix.hpp"
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -15,7 +19,7 @@
 
 namespace {
 
-const veclevel levels[] = {vec_scalar, vec_sse2, vec_avx2, vec_avx512};
+const veclevel levels[] = {vec_scalar, vec_sse2, vec_avx2, vec_avx512, vec_neon};
 
 // A filter without taps gives +0.0 everywhere and its columns are not walked: the work is
 // the taps times the output, so 2^62 empty filter columns cost nothing.
@@ -86,12 +90,13 @@ TEST(LargeCounts, WidemixWithoutRowsLeavesYUntouched)
     }
 }
 
-#if defined(MIXFILT_VECTOR) && !defined(__SANITIZE_ADDRESS__)
+#if defined(MIXFILT_VECTOR) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
 // A 1 x (2^31 - 1) filter, 16 GiB that a 64-bit host can hold, mapped lazily: only its first
 // three taps are not zero. Every output column of a chain still gets the taps of the first
 // filter columns, though the walk's last virtual column passes the 32-bit range. The walk
 // goes over all 2^31 filter columns (half a minute a level), so it runs once, at the vector
-// level that calls take, natively only: the sanitizers see nothing in a lazily mapped block.
+// level that calls take, natively only: the sanitizers see nothing in a lazily mapped block,
+// and under qemu-aarch64 the walk takes more than ten minutes.
 TEST(LargeCounts, TheLatticeWalkKeepsTheFirstTapsOfAFilterOf2To31MinusOneColumns)
 {
     const int32_t q = INT32_MAX, m = 8, n = 2;
@@ -124,5 +129,45 @@ TEST(LargeCounts, TheLatticeWalkKeepsTheFirstTapsOfAFilterOf2To31MinusOneColumns
 }
 #endif
 #endif
+
+// From 2^53 on, B + 1 is no longer a double: the last row or column of such a dimension
+// must still be accepted, and nothing past it. At each bound, the largest double that
+// names an index within it and the next double above it, in both conversions (bias 0.1
+// and 0.01, which vanish at these magnitudes).
+TEST(LargeCounts, IndicesAreExactAtBoundsOf2To53AndBeyond)
+{
+    const uint64_t two53 = uint64_t{1} << 53, two62 = uint64_t{1} << 62;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct { uint64_t bound; double last, next; } cases[] = {
+        {two53 - 1, 9007199254740991.0, 9007199254740992.0},
+        {two53, 9007199254740992.0, 9007199254740994.0},
+        {two53 + 1, 9007199254740992.0, 9007199254740994.0},
+        {two53 + 3, 9007199254740994.0, 9007199254740996.0},
+        {two62, 4611686018427387904.0, 4611686018427388928.0},
+        {two62 + 1, 4611686018427387904.0, 4611686018427388928.0},
+        {UINT64_MAX, 18446744073709549568.0, 18446744073709551616.0},
+    };
+    for (const auto& c : cases) {
+        const uint64_t index = static_cast<uint64_t>(c.last) - 1;
+        uint64_t out = 0;
+        EXPECT_TRUE(mixindex<uint64_t>(c.last, c.bound, &out)) << c.bound;
+        EXPECT_EQ(out, index) << c.bound;
+        out = 0;
+        EXPECT_EQ(cscslice_row<uint64_t>(c.last, c.bound, &out), row_ok) << c.bound;
+        EXPECT_EQ(out, index) << c.bound;
+        for (double v : {c.next, nan, inf, -inf}) {
+            out = 7;
+            EXPECT_FALSE(mixindex<uint64_t>(v, c.bound, &out)) << c.bound << " " << v;
+            EXPECT_NE(cscslice_row<uint64_t>(v, c.bound, &out), row_ok) << c.bound << " " << v;
+            EXPECT_EQ(out, 7u) << "nothing written on refusal";
+        }
+    }
+    // The largest bound of the signed 64-bit table that the interface also allows.
+    int64_t out = 0;
+    EXPECT_TRUE(mixindex<int64_t>(9223372036854774784.0, INT64_MAX, &out));
+    EXPECT_EQ(out, INT64_C(9223372036854774783));
+    EXPECT_FALSE(mixindex<int64_t>(9223372036854775808.0, INT64_MAX, &out));
+}
 
 }  // namespace

@@ -104,3 +104,11 @@
 %! assert (ans, [5 7]);
 %! assert (B, A);
 %! assert (j, 1);
+
+%!test # the last row of a dimension of 2^53 and more is accepted, the next refused
+%! for m = [2^53, 2^60]
+%!   S = sparse ([1 m], [1 2], [7 5], m, 2);
+%!   [v, c] = cscslice (S, m);
+%!   assert ({v, c}, {5, 2});
+%!   fail ("cscslice (S, m + eps (m))", "Row index is out of range.");
+%! endfor

@@ -145,3 +145,11 @@
 
 %!test # a result the host cannot hold is refused
 %! fail ("tallmix (zeros (2^62, 0), zeros (0, 1), zeros (0, 1))", "cannot create its .* x 1 result");
+
+%!test # the last column or row of a dimension of 2^53 and more is accepted, the next refused
+%! for b = [2^53, 2^60]
+%!   assert (tallmix (zeros (0, b), b, 1), zeros (0, 1));
+%!   assert (tallmix (zeros (b, 0), b, zeros (0, 1), zeros (0, 1)), 0);
+%!   fail ("tallmix (zeros (0, b), b + eps (b), 1)", "Column index in COLS is out of range.");
+%!   fail ("tallmix (zeros (b, 0), b + eps (b), zeros (0, 1), zeros (0, 1))", "Row index in ROWS is out of range.");
+%! endfor

@@ -145,3 +145,12 @@
 %! fail ("widemix (zeros (0, 1), zeros (0, 2^62), zeros (0, 1))", "cannot create its 1 x .* result");
 %! assert (widemix (zeros (0, 1), zeros (0, 4), zeros (0, 1)), zeros (1, 4));
 %! assert (size (widemix (2, zeros (2^62, 0), 5)), [1 0]);
+
+%!test # the last row or column of a dimension of 2^53 and more is accepted, the next refused
+%! for b = [2^53, 2^60]
+%!   assert (widemix (1, zeros (b, 0), b), zeros (1, 0));
+%!   assert (widemix (1, zeros (b, 0), b, zeros (0, 1)), zeros (1, 0));
+%!   assert (widemix (zeros (0, 1), zeros (0, b), zeros (0, 1), b), 0);
+%!   fail ("widemix (1, zeros (b, 0), b + eps (b))", "Row index in ROWS is out of range.");
+%!   fail ("widemix (zeros (0, 1), zeros (0, b), zeros (0, 1), b + eps (b))", "Column index in COLS is out of range.");
+%! endfor
