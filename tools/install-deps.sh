@@ -9,7 +9,7 @@ PACKAGES="$DEMO file binutils
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 g++-i686-linux-gnu g++-powerpc-linux-gnu g++-aarch64-linux-gnu qemu-user
   googletest libgtest-dev libbenchmark-dev python3-numpy python3-scipy clang libclang-rt-14-dev valgrind
-  octave-doctest octave-parallel octave-image"
+  octave-doctest octave-parallel octave-image iproute2"
 [ "${1:-}" = demo ] && PACKAGES=$DEMO
 missing=""
 for p in $PACKAGES; do
