@@ -1,16 +1,20 @@
 # mixfilt: builds every platform's deliverables into dist/ and runs the tests.
-#   make          install what is missing, build every deliverable
-#   make test     the above, then every test of every platform
+#   make          install what is missing, build every deliverable into dist/: each
+#                 platform's modules, the Octave modules and the Octave package; no tests
+#   make test     the above, then every tree in full (test programs, the test-only trees)
+#                 and every test of every platform
+#   make demo     install only what the demonstration needs (Octave, a compiler, CMake),
+#                 build only the Octave modules and run it in Octave: its picture goes to
+#                 dist/demo/filters.png
 #   make fuzz     run every fuzz target for FUZZ_SECONDS (default 180) on its corpus
 #   make package  pack the sources as an Octave package: dist/mixfilt-<version>.tar.gz
-#   make demo     install what is missing, build, run the demonstration in Octave: its
-#                 picture goes to dist/demo/filters.png
 #   make bench    build the kernel benchmark (build/bench) and run it, then time the Octave
 #                 modules against Octave and NumPy/SciPy (bench/peers.sh), a batch of images
 #                 serially and on one worker per core, and the modules over a range of sizes
 #                 (bench/scaling.sh, drawn in bench/scaling.png); never part of test
 # Each platform has its own CMake tree under build/ (asan: the native tree under the
-# sanitizers; fuzz: the fuzz targets); the trees are built one at a time.
+# sanitizers; fuzz: the fuzz targets); the trees are built one at a time. The shipping
+# trees build just their deliverables for make, and everything for make test.
 
 # Google Benchmark options of make bench: medians of three runs by default.
 BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -18,25 +22,35 @@ BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 SCALING ?=
 
 PLATFORMS := glnxa64 win64 win32 i686 mac octave asan fuzz
+SHIPPING  := glnxa64 win64 win32 mac octave
 BUILD     := build
 JOBS      ?= 2
 
-.PHONY: all deps build test fuzz package demo bench clean $(PLATFORMS:%=build-%)
+.PHONY: all deps deps-demo build dist test fuzz package demo bench clean \
+        $(PLATFORMS:%=build-%) $(SHIPPING:%=ship-%)
 
-all: deps build
+all: deps dist
 
 deps:
 	./tools/install-deps.sh
+
+deps-demo:
+	./tools/install-deps.sh demo
+
+dist: $(SHIPPING:%=ship-%) package
 
 build: $(PLATFORMS:%=build-%)
 
 $(BUILD)/%/CMakeCache.txt:
 	./tools/configure.sh $* $(BUILD)/$*
 
+$(SHIPPING:%=ship-%): ship-%: $(BUILD)/%/CMakeCache.txt
+	cmake --build $(BUILD)/$* --target deliverables -j$(JOBS)
+
 $(PLATFORMS:%=build-%): build-%: $(BUILD)/%/CMakeCache.txt
 	cmake --build $(BUILD)/$* -j$(JOBS)
 
-test: all
+test: all build
 	./tools/run-tests.sh $(BUILD) $(PLATFORMS)
 
 fuzz: deps build-fuzz
@@ -45,10 +59,10 @@ fuzz: deps build-fuzz
 package:
 	./tools/package.sh dist
 
-demo: all
+demo: deps-demo ship-octave
 	./tools/run-demo.sh dist/octave dist/demo/filters.png
 
-bench: deps build-octave $(BUILD)/bench/CMakeCache.txt
+bench: deps ship-octave $(BUILD)/bench/CMakeCache.txt
 	cmake --build $(BUILD)/bench --target kernels_bench -j$(JOBS)
 	$(BUILD)/bench/bin/kernels_bench $(BENCH_ARGS)
 	./bench/peers.sh dist/octave
