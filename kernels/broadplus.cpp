@@ -22,13 +22,9 @@ void broadplus_walk(const double* x, Index m, Index total, const double* v, doub
 }
 
 #if defined(MIXFILT_VECTOR)
-// A result of this many bytes or more is larger than the caches would keep for the caller:
-// it is written past them, so that it does not evict X on its way to memory.
-const uint64_t streambytes = uint64_t(8) << 20;
-
 // Column by column, W elements at a time: the same single addition per element. With
-// stream, the stores of whole registers go past the caches (after the elements before Y's
-// next register boundary are stored one at a time).
+// stream (x86-64 only), the stores of whole registers go past the caches (after the
+// elements before Y's next register boundary are stored one at a time).
 template <typename V, bool stream, typename Index>
 MIXFILT_INLINE void broadplus_columns(const double* x, Index m, Index n, const double* v, double* y)
 {
@@ -37,6 +33,7 @@ MIXFILT_INLINE void broadplus_columns(const double* x, Index m, Index n, const d
         V vc, xs;
         vsplat(&vc, v[c]);
         Index r = 0;
+#if defined(__x86_64__)
         if (stream) {
             for (; r < m && reinterpret_cast<uintptr_t>(y + r) % sizeof(V) != 0; ++r)
                 y[r] = x[r] + v[c];
@@ -46,6 +43,7 @@ MIXFILT_INLINE void broadplus_columns(const double* x, Index m, Index n, const d
                 vstream(y + r, &sum);
             }
         }
+#endif
         for (; r + w <= m; r += w) {
             vload(&xs, x + r);
             V sum = xs + vc;
@@ -54,20 +52,32 @@ MIXFILT_INLINE void broadplus_columns(const double* x, Index m, Index n, const d
         for (; r < m; ++r)
             y[r] = x[r] + v[c];
     }
+#if defined(__x86_64__)
     if (stream)
         vstreamed();
+#endif
 }
 
-// The columns at one width, streamed when the result is large.
+// The columns at one width. On x86-64 a result of 8 MiB or more, larger than the caches
+// would keep for the caller, is written past them, so that it does not evict X on its way
+// to memory. The arm64 level stores every result plainly: its non-temporal stores could
+// not be measured on a real processor, so they are not used.
 template <typename V, typename Index>
 MIXFILT_INLINE void broadplus_width(const double* x, Index m, Index n, const double* v, double* y)
 {
-    if (static_cast<uint64_t>(m) * static_cast<uint64_t>(n) >= streambytes / sizeof(double))
+#if defined(__x86_64__)
+    const uint64_t streambytes = uint64_t(8) << 20;
+    if (static_cast<uint64_t>(m) * static_cast<uint64_t>(n) >= streambytes / sizeof(double)) {
         broadplus_columns<V, true>(x, m, n, v, y);
-    else
-        broadplus_columns<V, false>(x, m, n, v, y);
+        return;
+    }
+#endif
+    broadplus_columns<V, false>(x, m, n, v, y);
 }
 
+#endif
+
+#if defined(MIXFILT_VECTOR_AVX)
 template <typename Index>
 __attribute__((target("avx2"))) void broadplus_avx2(const double* x, Index m, Index n, const double* v,
                                                     double* y)
@@ -94,11 +104,13 @@ void broadplus_at(veclevel level, const double* x, Index m, Index n, const doubl
     unsigned short cw = extended_begin();
     if (level == vec_scalar)
         broadplus_walk(x, m, total, v, y);
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
     else if (level == vec_avx512)
         broadplus_avx512(x, m, n, v, y);
     else if (level == vec_avx2)
         broadplus_avx2(x, m, n, v, y);
+#endif
+#if defined(MIXFILT_VECTOR)
     else
         broadplus_width<vec2>(x, m, n, v, y);
 #endif

@@ -141,7 +141,7 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
 }
 
 // Chain lengths and block heights as in the lattice filters' walk.
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
 __attribute__((target("avx2"))) void dilfilt_avx2(const double* x, int64_t m, const double* h, int64_t p,
                                                   int64_t q, int64_t my, int64_t ny, int64_t first,
                                                   int64_t rowstep, int64_t s11, double* y)
@@ -189,11 +189,13 @@ void dilfilt_at(veclevel level, const double* x, int64_t m, int64_t n, const dou
             for (int64_t i = 0; i < my; ++i)
                 *yo++ = dilfilt_sample(x, h, p, q, first + i + j * m, rowstep, colstep);
     }
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
     else if (level == vec_avx512)
         dilfilt_avx512(x, m, h, p, q, my, ny, first, rowstep, plan->s11, y);
     else if (level == vec_avx2)
         dilfilt_avx2(x, m, h, p, q, my, ny, first, rowstep, plan->s11, y);
+#endif
+#if defined(MIXFILT_VECTOR)
     else
         dilfilt_chains<vec2, 6, 2>(x, m, h, p, q, my, ny, first, rowstep, plan->s11, y);
 #endif

@@ -196,8 +196,10 @@ inline void latwalk_scalar(int32_t m, int32_t n, int32_t c0, int32_t r0, const l
 
 // Chain lengths and block heights, chosen by measurement (512 x 512 image, 9 x 9 filter):
 // the T * R sums, R sample registers and a tap fit the width's register file (32 at
-// AVX-512, 16 below) with the samples kept in registers.
-#if defined(MIXFILT_VECTOR)
+// AVX-512, 16 below) with the samples kept in registers. The two-doubles level keeps the
+// shape measured for SSE2 on NEON too, which has 32 registers: no arm64 processor was at
+// hand to measure another.
+#if defined(MIXFILT_VECTOR_AVX)
 template <typename Sample>
 __attribute__((target("avx2"))) void latwalk_avx2(const double* x, int32_t m, int32_t n, const double* h,
                                                   int32_t p, int32_t q, int32_t c0, int32_t r0,
@@ -227,11 +229,13 @@ void latwalk_run(veclevel level, const double* x, int32_t m, int32_t n, const do
         std::fill_n(y, wk.mn, 0.0);
     else if (level == vec_scalar)
         latwalk_scalar(m, n, c0, r0, wk, sample, y);
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
     else if (level == vec_avx512)
         latwalk_avx512(x, m, n, h, p, q, c0, r0, wk, sample, y);
     else if (level == vec_avx2)
         latwalk_avx2(x, m, n, h, p, q, c0, r0, wk, sample, y);
+#endif
+#if defined(MIXFILT_VECTOR)
     else
         latwalk_chains<vec2, 6, 2>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 #else

@@ -59,7 +59,7 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
             maddstore(&y[j], pass.column[t][rowtable ? rowtable[j] : j], pass.xs[t]);
 }
 
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
 template <typename Index>
 __attribute__((target("avx2"))) void tallmix_pass_avx2(const tallpass& pass, const tallpass& next, Index m,
                                                        const Index* rowtable, Index r, double* y)
@@ -111,11 +111,13 @@ mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const 
                 for (Index j = 0; j < r; ++j)
                     maddstore(&y[j], pass.column[t][rowtable ? rowtable[j] : j], pass.xs[t]);
         }
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
         else if (level == vec_avx512)
             tallmix_pass_avx512(pass, next, m, rowtable, r, y);
         else if (level == vec_avx2)
             tallmix_pass_avx2(pass, next, m, rowtable, r, y);
+#endif
+#if defined(MIXFILT_VECTOR)
         else
             tallmix_pass<vec2>(pass, next, m, rowtable, r, y);
 #endif

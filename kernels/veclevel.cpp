@@ -3,7 +3,7 @@
 
 bool veclevel_has(veclevel level)
 {
-#if defined(MIXFILT_VECTOR)
+#if defined(MIXFILT_VECTOR_AVX)
     switch (level) {
     case vec_scalar:
     case vec_sse2:
@@ -12,8 +12,12 @@ bool veclevel_has(veclevel level)
         return __builtin_cpu_supports("avx2");
     case vec_avx512:
         return __builtin_cpu_supports("avx512f");
+    case vec_neon:
+        return false;
     }
     return false;
+#elif defined(MIXFILT_VECTOR)
+    return level == vec_scalar || level == vec_neon;   // every arm64 processor has NEON
 #else
     return level == vec_scalar;
 #endif
@@ -21,11 +25,9 @@ bool veclevel_has(veclevel level)
 
 veclevel veclevel_best()
 {
-    if (veclevel_has(vec_avx512))
-        return vec_avx512;
-    if (veclevel_has(vec_avx2))
-        return vec_avx2;
-    if (veclevel_has(vec_sse2))
-        return vec_sse2;
+    const veclevel widest[] = {vec_avx512, vec_avx2, vec_sse2, vec_neon};
+    for (veclevel level : widest)
+        if (veclevel_has(level))
+            return level;
     return vec_scalar;
 }

@@ -1,6 +1,7 @@
-// Vector registers of doubles for the x86-64 kernels: unaligned loads and stores, and a
-// register filled with one value. Multiplies and adds are the plain operators, each
-// rounded to double (the builds never contract them into fused multiply-adds).
+// Vector registers of doubles for the kernels' vector levels (x86-64 and arm64): unaligned
+// loads and stores, and a register filled with one value. Multiplies and adds are the plain
+// operators, each rounded to double (the builds never contract them into fused
+// multiply-adds: -ffp-contract=off, which clang on arm64 needs as much as GCC).
 #ifndef MIXFILT_KERNELS_VECOPS_HPP
 #define MIXFILT_KERNELS_VECOPS_HPP
 
@@ -36,7 +37,7 @@ MIXFILT_INLINE void vsplat(V* v, double x)
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-// Stores that go to memory past the caches; p aligned to the register's size. A run of
+// Stores that go to memory past the caches (x86-64 only: the arm64 level stores plainly); p aligned to the register's size. A run of
 // them ends with vstreamed() before the stored values are read by anyone. The wider forms
 // carry their width's target and are not forced inline: the compiler inlines them once the
 // kernel that calls them has been inlined into a function built for that width.

@@ -21,7 +21,7 @@
 
 namespace {
 
-const veclevel levels[] = {vec_sse2, vec_avx2, vec_avx512};
+const veclevel levels[] = {vec_sse2, vec_avx2, vec_avx512, vec_neon};
 // Partial registers, and one or more whole blocks of registers with a rest (blocks of up
 // to 8 registers of 8).
 const int64_t sizes[] = {1, 3, 7, 8, 9, 17, 40, 67, 131};
@@ -161,6 +161,10 @@ TEST(VectorLevels, TheBestLevelIsAVectorOneOnlyInBuildsThatHaveThem)
 {
 #if defined(__x86_64__) && defined(MIXFILT_FLAVOUR_DOUBLE)
     EXPECT_NE(veclevel_best(), vec_scalar);
+    EXPECT_FALSE(veclevel_has(vec_neon));
+#elif defined(__aarch64__) && defined(MIXFILT_FLAVOUR_DOUBLE)
+    EXPECT_EQ(veclevel_best(), vec_neon);
+    EXPECT_FALSE(veclevel_has(vec_sse2));
 #else
     EXPECT_EQ(veclevel_best(), vec_scalar);
 #endif
