@@ -37,10 +37,11 @@ MIXFILT_INLINE void vsplat(V* v, double x)
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-// Stores that go to memory past the caches (x86-64 only: the arm64 level stores plainly); p aligned to the register's size. A run of
-// them ends with vstreamed() before the stored values are read by anyone. The wider forms
-// carry their width's target and are not forced inline: the compiler inlines them once the
-// kernel that calls them has been inlined into a function built for that width.
+// Stores that go to memory past the caches (x86-64 only: the arm64 level stores plainly);
+// p aligned to the register's size. A run of them ends with vstreamed() before the stored
+// values are read by anyone. The wider forms carry their width's target and are not forced
+// inline: the compiler inlines them once the kernel that calls them has been inlined into a
+// function built for that width.
 inline void vstream(double* p, const vec2* v)
 {
     _mm_stream_pd(p, *v);
