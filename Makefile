@@ -13,7 +13,8 @@
 #                 serially and on one worker per core, and the modules over a range of sizes
 #                 (bench/scaling.sh, drawn in bench/scaling.png); never part of test
 # Each platform has its own CMake tree under build/ (asan: the native tree under the
-# sanitizers; fuzz: the fuzz targets); the trees are built one at a time. The shipping
+# sanitizers; fuzz: the fuzz targets; aarch64, aarch64-clang: the arm64 test trees, GCC and
+# clang, under qemu-aarch64); the trees are built one at a time. The shipping
 # trees build just their deliverables for make, and everything for make test.
 
 # Google Benchmark options of make bench: medians of three runs by default.
@@ -21,7 +22,7 @@ BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 # Options of make bench's size sweep (bench/scaling.sh), e.g. SCALING=--quick.
 SCALING ?=
 
-PLATFORMS := glnxa64 win64 win32 i686 mac octave asan fuzz
+PLATFORMS := glnxa64 win64 win32 i686 mac aarch64 aarch64-clang octave asan fuzz
 SHIPPING  := glnxa64 win64 win32 mac octave
 BUILD     := build
 JOBS      ?= 2

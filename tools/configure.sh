@@ -3,11 +3,17 @@
 # The platform "asan" is the native platform built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, its deliverables kept inside its own tree; "fuzz" builds the
 # fuzz targets with clang under the same sanitizers; "bench" is the native platform with the
-# kernel benchmark and no tests.
+# kernel benchmark and no tests. "aarch64" and "aarch64-clang" are the arm64 test tree built
+# with GCC and with clang, their modules kept inside the tree.
 set -eu
 platform=$1; tree=$2; shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
+tools=$platform                               # the name of its toolchain file, if any
 extra=""
+if [ "$platform" = aarch64 ] || [ "$platform" = aarch64-clang ]; then
+  platform=aarch64
+  extra="-DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
+fi
 if [ "$platform" = asan ]; then
   platform=glnxa64
   extra="-DMIXFILT_SANITIZE=ON -DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
@@ -21,5 +27,5 @@ if [ "$platform" = bench ]; then
   extra="-DMIXFILT_BENCH=ON -DMIXFILT_TESTS=OFF -DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
 fi
 toolchain=""
-[ -f "$root/cmake/toolchains/$platform.cmake" ] && toolchain="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/$platform.cmake"
+[ -f "$root/cmake/toolchains/$tools.cmake" ] && toolchain="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/$tools.cmake"
 cmake -S "$root" -B "$tree" -DMIXFILT_PLATFORM="$platform" $toolchain $extra "$@" >/dev/null
