@@ -16,8 +16,9 @@ function built = mixfilt_build(folder)
 %   so that no product and sum are fused into one rounding: every operation
 %   is rounded to double, in the same order, as in the prebuilt 64-bit
 %   modules. On x86-64 the modules choose SSE2, AVX2 or AVX-512 once per
-%   call, as the processor allows; on other processors they run their
-%   scalar loops. Every level gives the bits of the scalar loop.
+%   call, as the processor allows; on arm64 (Apple silicon, ARM64 Linux)
+%   they use NEON, two doubles a register; on other processors they run
+%   their scalar loops. Every level gives the bits of the scalar loop.
 %
 %   The sources are found beside this file: in its folder 'source' (the
 %   installed Octave package) or in the folder above it (the source tree,
