@@ -10,7 +10,8 @@
 #   make package  pack the sources as an Octave package: dist/mixfilt-<version>.tar.gz
 #   make bench    build the kernel benchmark (build/bench) and run it, then time the Octave
 #                 modules against Octave and NumPy/SciPy (bench/peers.sh), a batch of images
-#                 serially and on one worker per core, and the modules over a range of sizes
+#                 serially, on one worker per core and, as root, on a cluster server of this
+#                 machine (tools/loopback-cluster.sh), and the modules over a range of sizes
 #                 (bench/scaling.sh, drawn in bench/scaling.png); never part of test
 # Each platform has its own CMake tree under build/ (asan: the native tree under the
 # sanitizers; fuzz: the fuzz targets; aarch64, aarch64-clang: the arm64 test trees, GCC and
@@ -21,6 +22,10 @@
 BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 # Options of make bench's size sweep (bench/scaling.sh), e.g. SCALING=--quick.
 SCALING ?=
+# make bench's batch of images (bench/batch_workers.m); the cluster server makes it run in
+# a folder of its own, so the paths are absolute.
+BATCH = octave-cli --norc --no-history --no-window-system \
+          --eval "addpath('$(CURDIR)/bench'); batch_workers('$(CURDIR)/dist/octave')"
 
 PLATFORMS := glnxa64 win64 win32 i686 mac aarch64 aarch64-clang octave asan fuzz
 SHIPPING  := glnxa64 win64 win32 mac octave
@@ -67,7 +72,7 @@ bench: deps ship-octave $(BUILD)/bench/CMakeCache.txt
 	cmake --build $(BUILD)/bench --target kernels_bench -j$(JOBS)
 	$(BUILD)/bench/bin/kernels_bench $(BENCH_ARGS)
 	./bench/peers.sh dist/octave
-	octave-cli --norc --no-history --no-window-system --eval "addpath('bench'); batch_workers('dist/octave')"
+	if [ "$$(id -u)" -eq 0 ]; then ./tools/loopback-cluster.sh octave-cli dist/octave $(BATCH); else $(BATCH); fi
 	./bench/scaling.sh $(SCALING) dist/octave bench/scaling.png
 
 clean:
