@@ -7,8 +7,10 @@
 #                 picture goes to dist/demo/filters.png
 #   make bench    build the kernel benchmark (build/bench) and run it, then time the Octave
 #                 modules against Octave and NumPy/SciPy (bench/peers.sh), a batch of images
-#                 serially and on one worker per core, and the modules over a range of sizes
-#                 (bench/scaling.sh, drawn in bench/scaling.png); never part of test
+#                 serially and on one worker per core, the worked example on the modules and
+#                 on Octave's operators (bench/dictionary_bench.m, drawn in bench/dictionary.png),
+#                 and the modules over a range of sizes (bench/scaling.sh, drawn in
+#                 bench/scaling.png); never part of test
 # Each platform has its own CMake tree under build/ (asan: the native tree under the
 # sanitizers; fuzz: the fuzz targets); the trees are built one at a time.
 
@@ -53,6 +55,8 @@ bench: deps build-octave $(BUILD)/bench/CMakeCache.txt
 	$(BUILD)/bench/bin/kernels_bench $(BENCH_ARGS)
 	./bench/peers.sh dist/octave
 	octave-cli --norc --no-history --no-window-system --eval "addpath('bench'); batch_workers('dist/octave')"
+	OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 octave-cli --norc --no-history --no-window-system \
+	  --eval "addpath('bench'); dictionary_bench('dist/octave', 'bench/dictionary.png')"
 	./bench/scaling.sh $(SCALING) dist/octave bench/scaling.png
 
 clean:
