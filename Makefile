@@ -11,8 +11,10 @@
 #   make bench    build the kernel benchmark (build/bench) and run it, then time the Octave
 #                 modules against Octave and NumPy/SciPy (bench/peers.sh), a batch of images
 #                 serially, on one worker per core and, as root, on a cluster server of this
-#                 machine (tools/loopback-cluster.sh), and the modules over a range of sizes
-#                 (bench/scaling.sh, drawn in bench/scaling.png); never part of test
+#                 machine (tools/loopback-cluster.sh), the worked example on the modules and on
+#                 Octave's operators (bench/dictionary_bench.m, drawn in bench/dictionary.png),
+#                 and the modules over a range of sizes (bench/scaling.sh, drawn in
+#                 bench/scaling.png); never part of test
 # Each platform has its own CMake tree under build/ (asan: the native tree under the
 # sanitizers; fuzz: the fuzz targets; aarch64, aarch64-clang: the arm64 test trees, GCC and
 # clang, under qemu-aarch64); the trees are built one at a time. The shipping
@@ -73,6 +75,8 @@ bench: deps ship-octave $(BUILD)/bench/CMakeCache.txt
 	$(BUILD)/bench/bin/kernels_bench $(BENCH_ARGS)
 	./bench/peers.sh dist/octave
 	if [ "$$(id -u)" -eq 0 ]; then ./tools/loopback-cluster.sh octave-cli dist/octave $(BATCH); else $(BATCH); fi
+	OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 octave-cli --norc --no-history --no-window-system \
+	  --eval "addpath('bench'); dictionary_bench('dist/octave', 'bench/dictionary.png')"
 	./bench/scaling.sh $(SCALING) dist/octave bench/scaling.png
 
 clean:

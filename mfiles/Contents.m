@@ -14,6 +14,7 @@
 %
 % Demonstration
 %   demo_mixfilt - Call each module on small data and filter a test image.
+%   example_dictionary - Learn a dictionary of image patches (K-SVD) with the sparse-coding modules.
 %
 % Building
 %   mixfilt_build - Compile every module with this host's own mex command.

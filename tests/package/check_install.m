@@ -1,7 +1,8 @@
 function check_install(tarball, scratch, mfiles)
 % Installs the package TARBALL with its prefix and package lists in the folder SCRATCH,
 % loads it, calls each module once with a known result and checks that the compiled module
-% is what runs and that help prints the module's H1 line from MFILES/<module>.m; then builds
+% is what runs and that help prints the module's H1 line from MFILES/<module>.m; runs the
+% worked example example_dictionary at a small size on the installed modules; then builds
 % the modules again with the installed mixfilt_build and checks those the same way.
 prefix = fullfile(scratch, 'prefix');
 pkg('prefix', prefix, prefix);
@@ -25,6 +26,19 @@ failures = check_modules(calls, prefix, mfiles);
 if (!exist(fullfile(mdir, 'Contents.m'), 'file'))
   failures{end+1} = sprintf('Contents.m is not installed in %s', mdir);
 end
+% The worked example, from the package's folder, on the installed modules.
+found = which('example_dictionary');
+if (!strncmp(found, mdir, numel(mdir)))
+  failures{end+1} = sprintf('example_dictionary resolves to %s, not to the package in %s', found, mdir);
+end
+try
+  [~, ~, err] = example_dictionary('image', 32, 'iterations', 2, 'picture', '', 'verbose', false);
+  if (!all(diff(err) < 0))
+    failures{end+1} = sprintf('example_dictionary: the error did not fall: %s', mat2str(err', 6));
+  end
+catch failure
+  failures{end+1} = sprintf('example_dictionary failed: %s', failure.message);
+end
 
 % The installed mixfilt_build finds the sources that the package carries and builds every
 % module again with Octave's mex; put first on the path, those are what calls run.
@@ -35,7 +49,7 @@ failures = [failures, check_modules(calls, built, mfiles)];
 if (!isempty(failures))
   error('check_install:failed', 'the installed package:\n  %s', strjoin(failures, "\n  "));
 end
-printf('package %s installed in %s, loaded, all modules called, help checked, rebuilt by mixfilt_build\n', ...
+printf('package %s installed in %s, loaded, all modules called, help checked, example run, rebuilt by mixfilt_build\n', ...
        tarball, prefix);
 end
 
