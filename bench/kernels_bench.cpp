@@ -548,8 +548,8 @@ void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double
 
 }  // namespace
 
-// The kernels run at each vector level (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512, 4 NEON), warm (cold:0)
-// and cold (cold:1), each call timed by itself. A cold run is a fixed number of calls: the
+// The kernels run at each vector level (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512, 4 NEON), warm
+// (cold:0) and cold (cold:1), each call timed by itself. A cold run is a fixed number of calls: the
 // untimed sweep before each would otherwise take most of the run's time on the short calls.
 const int COLDCALLS = 30;
 #define LEVELS(cold) ArgNames({"level", "cold"})->ArgsProduct({benchmark::CreateDenseRange(vec_scalar, vec_neon, 1), {cold}})->UseManualTime()
