@@ -6,11 +6,12 @@
 # nothing but 127.0.0.1 is reachable and nothing outside can reach the server, which runs
 # without authentication. The server refuses root: it runs as a user made for the run (with
 # a home, where Octave keeps its settings) and removed afterwards. The modules are copied to
-# a folder that user can read (under /var/tmp, removed afterwards), named to the command by MIXFILT_CLUSTER_MODULES; the command
-# runs in that user's readable work folder (the server works in its client's folder) and
-# connects with pconnect({'127.0.0.1'}, struct('use_tls', false)). When the command ends,
-# whatever its status, the server is stopped by its process id; the run fails if any process
-# of the server's user is left. Needs root; exits with 77 (skipped) otherwise.
+# a work folder that user can read (under /var/tmp, removed afterwards) and named to the
+# command by MIXFILT_CLUSTER_MODULES; the command runs in the work folder (a server works in
+# its client's folder) and connects with pconnect({'127.0.0.1'}, struct('use_tls', false)).
+# When the command ends, whatever its status, the server is stopped by its process id; the
+# run fails if any process of the server's user is left. Needs root; exits with 77
+# (skipped) otherwise.
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
   echo "loopback-cluster: skipped: making the server's user needs root"
