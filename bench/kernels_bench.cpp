@@ -19,6 +19,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
+#include <sys/mman.h>
 
 #include "kernels/broadplus.hpp"
 #include "kernels/cscslice.hpp"
@@ -122,10 +123,12 @@ void evict()
 
 // Times call() once per iteration (the benchmarks' manual time), after prepare() and, for
 // a cold run (the benchmark's second argument), after evict(); neither of those is timed.
+// Returns the seconds of all the timed calls.
 template <typename Prepare, typename Call>
-void timed(benchmark::State& state, Prepare prepare, Call call)
+double timed(benchmark::State& state, Prepare prepare, Call call)
 {
     const bool cold = state.range(1) != 0;
+    double total = 0.0;
     for (auto _ : state) {
         prepare();
         if (cold)
@@ -134,8 +137,11 @@ void timed(benchmark::State& state, Prepare prepare, Call call)
         call();
         benchmark::ClobberMemory();
         const auto stop = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
     }
+    return total;
 }
 
 void nothing() {}
@@ -199,13 +205,39 @@ void rate(benchmark::State& state, const char* name, double perpass)
 
 const Index MA = 4000, NA = 4000;   // the dense matrix of tallmix and widemix
 
-const std::vector<double>& densea()
+// The read limit of this run (GB/s), which BM_limit_read measures first.
+double readlimit = 0.0;
+
+// A gather's GB/s, and its fraction of the run's read limit, from the bytes of one call and
+// the seconds of all the timed calls.
+void gatherrate(benchmark::State& state, double perpass, double seconds)
 {
-    static std::vector<double> a = [] {
+    rate(state, "GB/s", perpass);
+    if (readlimit > 0.0 && seconds > 0.0)
+        state.counters["of_read"] = perpass * 1e-9 * static_cast<double>(state.iterations()) / seconds / readlimit;
+}
+
+// The dense matrix of tallmix and widemix, in the pages of the benchmark's third argument:
+// 0, 4 KiB pages, as a host's arrays usually are (the system is asked not to merge them);
+// 1, 2 MiB pages where the system grants them.
+const double* densea(const benchmark::State& state)
+{
+    static const double* in[2] = {nullptr, nullptr};
+    const int huge = state.range(2) != 0;
+    if (!in[huge]) {
+        const size_t page = size_t(2) << 20;
+        const size_t bytes = (static_cast<size_t>(MA * NA) * sizeof(double) + page - 1) / page * page;
+        void* p = mmap(nullptr, bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            std::abort();
+        char* aligned = static_cast<char*>(p) + (page - reinterpret_cast<uintptr_t>(p) % page) % page;
+        madvise(aligned, bytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
         std::mt19937_64 rng(1);
-        return randoms(static_cast<size_t>(MA * NA), rng);
-    }();
-    return a;
+        const std::vector<double> values = randoms(static_cast<size_t>(MA * NA), rng);
+        std::memcpy(aligned, values.data(), values.size() * sizeof(double));
+        in[huge] = reinterpret_cast<const double*>(aligned);
+    }
+    return in[huge];
 }
 
 // ---- tallmix ----
@@ -214,15 +246,15 @@ void BM_tallmix_cols(benchmark::State& state)
     veclevel lv;
     if (!level(state, &lv))
         return;
-    const std::vector<double>& a = densea();
+    const double* a = densea(state);
     std::mt19937_64 rng(2);
     const Index l = 1000;
     std::vector<double> cols = pick(l, NA, rng), x = randoms(l, rng), y = touched(MA);
-    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
-        if (tallmix_cols_at<Index>(lv, a.data(), MA, NA, cols.data(), l, x.data(), y.data()) != mix_ok)
+    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
+        if (tallmix_cols_at<Index>(lv, a, MA, NA, cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
     });
-    rate(state, "GB/s", 8.0 * MA * l);
+    gatherrate(state, 8.0 * MA * l, seconds);
 }
 
 void BM_tallmix_rowscols(benchmark::State& state)
@@ -230,19 +262,19 @@ void BM_tallmix_rowscols(benchmark::State& state)
     veclevel lv;
     if (!level(state, &lv))
         return;
-    const std::vector<double>& a = densea();
+    const double* a = densea(state);
     std::mt19937_64 rng(3);
     const Index l = 1000, r = 2000;
     std::vector<double> cols = pick(l, NA, rng), rows = pick(r, MA, rng), x = randoms(l, rng);
     std::vector<double> y = touched(r);
     std::vector<Index> rowtable(r);
-    const double bytes = lines(a.data(), MA, table(rows, MA), table(cols, NA));
-    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
-        if (tallmix_rowscols_at<Index>(lv, a.data(), MA, NA, rows.data(), r, rowtable.data(),
+    const double bytes = lines(a, MA, table(rows, MA), table(cols, NA));
+    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
+        if (tallmix_rowscols_at<Index>(lv, a, MA, NA, rows.data(), r, rowtable.data(),
                                        cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
     });
-    rate(state, "GB/s", bytes);
+    gatherrate(state, bytes, seconds);
 }
 
 // ---- widemix ----
@@ -251,15 +283,15 @@ void BM_widemix_rows(benchmark::State& state)
     veclevel lv;
     if (!level(state, &lv))
         return;
-    const std::vector<double>& a = densea();
+    const double* a = densea(state);
     std::mt19937_64 rng(4);
     const Index r = 1000;
     std::vector<double> rows = pick(r, MA, rng), x = randoms(r, rng), y = touched(NA);
     std::vector<Index> rowtable = table(rows, MA);
-    const double bytes = lines(a.data(), MA, rowtable, iota(NA));
-    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); },
-          [&] { widemix_rows_at<Index>(lv, a.data(), MA, NA, rowtable.data(), r, x.data(), y.data()); });
-    rate(state, "GB/s", bytes);
+    const double bytes = lines(a, MA, rowtable, iota(NA));
+    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); },
+          [&] { widemix_rows_at<Index>(lv, a, MA, NA, rowtable.data(), r, x.data(), y.data()); });
+    gatherrate(state, bytes, seconds);
 }
 
 void BM_widemix_rowscols(benchmark::State& state)
@@ -267,18 +299,18 @@ void BM_widemix_rowscols(benchmark::State& state)
     veclevel lv;
     if (!level(state, &lv))
         return;
-    const std::vector<double>& a = densea();
+    const double* a = densea(state);
     std::mt19937_64 rng(5);
     const Index r = 1000, l = 1000;
     std::vector<double> rows = pick(r, MA, rng), cols = pick(l, NA, rng), x = randoms(r, rng);
     std::vector<double> y = touched(l);
     std::vector<Index> rowtable = table(rows, MA), coltable = table(cols, NA);
-    const double bytes = lines(a.data(), MA, rowtable, coltable);
-    timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
-        widemix_rowscols_at<Index>(lv, a.data(), MA, rowtable.data(), r, coltable.data(), l,
+    const double bytes = lines(a, MA, rowtable, coltable);
+    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
+        widemix_rowscols_at<Index>(lv, a, MA, rowtable.data(), r, coltable.data(), l,
                                    x.data(), y.data());
     });
-    rate(state, "GB/s", bytes);
+    gatherrate(state, bytes, seconds);
 }
 
 // ---- cscslice: 100000 x 100000, 10 entries in each column at distinct random rows ----
@@ -416,8 +448,11 @@ void BM_dilfilt_side(benchmark::State& state)
 void BM_limit_read(benchmark::State& state)
 {
     double* a = bigarray(1.0);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(readall(a, BIG));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    readlimit = 8e-9 * static_cast<double>(BIG) * static_cast<double>(state.iterations()) / seconds;
     rate(state, "GB/s", 8.0 * static_cast<double>(BIG));
     std::free(a);
 }
@@ -552,7 +587,8 @@ void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double
 // (cold:0) and cold (cold:1), each call timed by itself. A cold run is a fixed number of calls: the
 // untimed sweep before each would otherwise take most of the run's time on the short calls.
 const int COLDCALLS = 30;
-#define LEVELS(cold) ArgNames({"level", "cold"})->ArgsProduct({benchmark::CreateDenseRange(vec_scalar, vec_neon, 1), {cold}})->UseManualTime()
+#define ALLLEVELS benchmark::CreateDenseRange(vec_scalar, vec_neon, 1)
+#define LEVELS(cold) ArgNames({"level", "cold"})->ArgsProduct({ALLLEVELS, {cold}})->UseManualTime()
 #define KERNEL(f) \
     BENCHMARK(f)->LEVELS(0)->Unit(benchmark::kMillisecond); \
     BENCHMARK(f)->LEVELS(1)->Iterations(COLDCALLS)->Unit(benchmark::kMillisecond)
@@ -563,10 +599,15 @@ BENCHMARK_CAPTURE(BM_limit_peak, scalar, peak_scalar, always)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_limit_peak, sse2, peak_sse2, always)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_limit_peak, avx2, peak_avx2, has_avx2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_limit_peak, avx512, peak_avx512, has_avx512)->Unit(benchmark::kMicrosecond)->UseRealTime();
-KERNEL(BM_tallmix_cols);
-KERNEL(BM_tallmix_rowscols);
-KERNEL(BM_widemix_rows);
-KERNEL(BM_widemix_rowscols);
+// The gathers cold with A in 4 KiB pages and in 2 MiB pages (huge:0, huge:1); each prints
+// its fraction of the run's read limit (of_read).
+#define GATHER(f) \
+    BENCHMARK(f)->ArgNames({"level", "cold", "huge"})->ArgsProduct({ALLLEVELS, {0}, {0}})->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK(f)->ArgNames({"level", "cold", "huge"})->ArgsProduct({ALLLEVELS, {1}, {0, 1}})->UseManualTime()->Iterations(COLDCALLS)->Unit(benchmark::kMillisecond)
+GATHER(BM_tallmix_cols);
+GATHER(BM_tallmix_rowscols);
+GATHER(BM_widemix_rows);
+GATHER(BM_widemix_rowscols);
 KERNEL(BM_cscslice);
 KERNEL(BM_broadplus);
 KERNEL(BM_latfiltS);

@@ -1,4 +1,5 @@
-// Asking ahead for the lines of columns that a later pass reads.
+// Asking ahead for the lines of columns that a pass reads: its own, a few lines ahead of the
+// rows it reads in storage order, or a later pass's, swept in order.
 #ifndef MIXFILT_KERNELS_LINESWEEP_HPP
 #define MIXFILT_KERNELS_LINESWEEP_HPP
 
@@ -14,6 +15,32 @@
 MIXFILT_INLINE void prefetchline(const double* p)
 {
     __builtin_prefetch(p, 0, 2);
+}
+
+// How far ahead of the row being read a pass that reads its columns in storage order asks
+// for their lines: 8 lines (64 rows). For tallmix of 1000 columns of a 4000 x 4000 A, cold,
+// at AVX2, this reads at 0.83 to 0.86 of the read limit (A in 4 KiB pages; 0.87 to 0.90 in
+// 2 MiB pages), against 0.63 to 0.67 (0.68 to 0.73) with the next pass's lines swept in
+// meanwhile; 4 to 48 lines ahead, and into the first-level cache instead, all measured
+// within 0.03 of it. The processor's own prefetcher follows each column, but starts anew
+// at every column and page, and holds back with several columns in flight.
+const int64_t aheadrows = 64;
+
+// At row j of a pass over the columns cols (at each line's worth of rows: j a multiple of
+// 8), asks for the line aheadrows past j in each of them; past their end, for the same line
+// of the next pass's columns, so that the next pass starts on lines already asked for.
+// Every address asked for lies inside its column, of M doubles.
+MIXFILT_INLINE void askahead(const double* const* cols, int k, const double* const* next, int nextk, int64_t j,
+                             int64_t m)
+{
+    const int64_t row = j + aheadrows;
+    if (row < m) {
+        for (int t = 0; t < k; ++t)
+            prefetchline(cols[t] + row);
+    } else if (row - m < m) {
+        for (int t = 0; t < nextk; ++t)
+            prefetchline(next[t] + (row - m));
+    }
 }
 
 // Whether R selected rows of a column of M doubles meet on average one line (8 rows) or

@@ -19,9 +19,11 @@ struct tallpass {
 
 // Y(j) = (((Y(j) + C0(j) * x0) + C1(j) * x1) + ...) for the k columns of one pass, j over
 // the R rows (through the row table when there is one), W elements of Y at a time: every
-// element gets the operations of the scalar loop, in its order. Meanwhile the lines that
-// the next pass reads are asked for: all of its columns in order, or through a row table
-// that meets fewer than one row a line, those of its rows.
+// element gets the operations of the scalar loop, in its order. Without a row table the
+// columns are read in storage order, and their lines are asked for a few ahead (going on
+// into the next pass's); through a row table the reads jump about, and the lines that the
+// next pass reads are asked for meanwhile: all of its columns in order, or, when the table
+// meets fewer than one row a line, those of its rows.
 template <typename V, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  Index r, double* y)
@@ -35,8 +37,13 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
             for (int t = 0; t < next.k; ++t)
                 for (Index e = 0; e < w; ++e)
                     prefetchline(next.column[t] + rowtable[j + e]);
-        } else {
+        } else if (rowtable) {
             sweep.step();
+        } else if (__builtin_expect((j & 7) == 0, 0)) {
+            // Once a line, laid out off the loop's straight path: 0.05 to 0.1 of the read
+            // limit faster than in it.
+            askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
+                     static_cast<int64_t>(m));
         }
         V sum;
         vload(&sum, y + j);
