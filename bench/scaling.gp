@@ -1,7 +1,8 @@
 # The picture of bench/scaling.sh: gnuplot -e "dir='...'; picture='...'; stamp='...'" scaling.gp
 # Each curve file holds: size, module rate, Octave peer rate; <curve>.numpy.dat: size, NumPy
-# peer rate. Solid: the module; dashed, same colour: the Octave expression a user would write
-# in its place; dotted: the NumPy one.
+# peer rate; hugetlb/<curve>.dat: the same with glibc.malloc.hugetlb=1, for the sweeps with
+# large results. Solid: the module; dashed, same colour: the Octave expression a user would
+# write in its place; dotted: the NumPy one; dash-dotted: the module with huge pages.
 set terminal pngcairo size 1800,1000 font ",10"
 set output picture
 set multiplot layout 2,4 title "mixfilt modules (solid) against Octave (dashed) and NumPy (dotted), one thread, every call cold; ".stamp
@@ -10,6 +11,7 @@ set key top left font ",9"
 set logscale x
 set logscale y
 f(name) = dir."/".name.".dat"
+h(name) = dir."/hugetlb/".name.".dat"
 
 set title "tallmix(A, COLS, X): n/f random columns"
 set xlabel "A n x n: n"
@@ -34,14 +36,16 @@ set xlabel "elements of X"
 set ylabel "GB/s (16 bytes per element)"
 plot f("broadplus") using 1:2 with linespoints lc 1 lw 2 pt 7 title "broadplus", \
      f("broadplus") using 1:3 with linespoints lc 1 lw 1 dt 2 pt 6 title "X + v", \
-     f("broadplus.numpy") using 1:2 with linespoints lc 1 lw 1 dt 3 pt 4 title "np.add(X, v, out=Y)"
+     f("broadplus.numpy") using 1:2 with linespoints lc 1 lw 1 dt 3 pt 4 title "np.add(X, v, out=Y)", \
+     h("broadplus") using 1:2 with linespoints lc 1 lw 2 dt 4 pt 5 title "broadplus, hugetlb=1"
 
 filters = "latfiltS latfilt dilfilt"
 set ylabel "GFLOP/s of the true taps"
 set title "filters: m x m image, 9 x 9 filter, step 2"
 set xlabel "m"
 plot for [i=1:3] f("image_".word(filters, i)) using 1:2 with linespoints lc i lw 2 pt 7 title word(filters, i), \
-     for [i=1:3] f("image_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2"
+     for [i=1:3] f("image_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2", \
+     for [i=1:3] h("image_".word(filters, i)) using 1:2 with linespoints lc i lw 2 dt 4 pt 5 title word(filters, i).", hugetlb=1"
 
 set title "filters: 512 x 512 image, p x p filter, step 2"
 set xlabel "p"
@@ -54,4 +58,13 @@ unset logscale x
 set xtics 1
 plot for [i=1:3] f("step_".word(filters, i)) using 1:2 with linespoints lc i lw 2 pt 7 title word(filters, i), \
      for [i=1:3] f("step_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2"
+set title "page faults of one call: large results"
+set xlabel "elements of the input (X, or the m x m image)"
+set ylabel "page faults"
+set logscale x
+set xtics auto
+plot f("broadplus") using 1:4 with linespoints lc 1 lw 2 pt 7 title "broadplus", \
+     h("broadplus") using 1:4 with linespoints lc 1 lw 2 dt 4 pt 5 title "broadplus, hugetlb=1", \
+     for [i=1:3] f("image_".word(filters, i)) using ($1 * $1):4 with linespoints lc i + 1 lw 2 pt 7 title word(filters, i), \
+     for [i=1:3] h("image_".word(filters, i)) using ($1 * $1):4 with linespoints lc i + 1 lw 2 dt 4 pt 5 title word(filters, i).", hugetlb=1"
 unset multiplot

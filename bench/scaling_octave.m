@@ -1,10 +1,15 @@
 % The Octave half of bench/scaling.sh: times each module and the Octave expression a user
 % would write in its place over a range of sizes, every call cold (after a read of an array
 % many times the last-level cache), checks at each size that both give the same values, and
-% writes one file per curve to DIR: size, module rate, peer rate. QUICK (true or false)
-% takes fewer sizes and fewer calls.
+% writes one file per curve to DIR: size, module rate, peer rate, and the page faults of one
+% module call. QUICK (true or false) takes fewer sizes and fewer calls; LARGE (true or
+% false, default false) runs only the sweeps whose results reach hundreds of MiB (broadplus
+% and the image side of the filters).
 % Run as: octave-cli --eval "scaling_octave('<modules>', '<dir>', false)" with bench/ on the path.
-function scaling_octave(moddir, dir, quick)
+function scaling_octave(moddir, dir, quick, large)
+  if nargin < 4
+    large = false;
+  end
   addpath(moddir);
   rand('seed', 1); randn('seed', 1);
   global evicting
@@ -19,7 +24,11 @@ function scaling_octave(moddir, dir, quick)
   end
   calls = 5 - 2 * quick;
 
-  printf('%-26s %12s %12s %12s %12s %8s\n', 'curve', 'size', 'module ms', 'peer ms', 'module rate', 'ratio');
+  printf('%-26s %12s %12s %12s %12s %8s %8s\n', 'curve', 'size', 'module ms', 'peer ms', 'module rate', 'ratio', 'faults');
+
+  if large
+    sides = [];  entries = [];  taps = [];  steps = [];
+  end
 
   % The gathers: A n x n, n/f random columns (tallmix) or rows (widemix); the rate is GB/s of
   % the selected elements, 8 bytes each.
@@ -99,7 +108,8 @@ function Z = periodic(Z, k)
 end
 
 % One point of a curve: checks that module and peer agree, times both cold, appends
-% "x  module rate  peer rate" to DIR/<curve>.dat (the rate: work / seconds) and prints it.
+% "x  module rate  peer rate  faults" to DIR/<curve>.dat (the rate: work / seconds; faults:
+% the page faults of one module call, result included) and prints it.
 function point(dir, curve, x, work, calls, modf, peerf)
   y = modf();
   yp = peerf();
@@ -108,24 +118,29 @@ function point(dir, curve, x, work, calls, modf, peerf)
     error('scaling: %s at %g: the module and its peer disagree (relative %g)', curve, x, err);
   end
   clear y yp;
-  tm = cold_median(modf, calls);
+  [tm, faults] = cold_median(modf, calls);
   tp = cold_median(peerf, calls);
   f = fopen(fullfile(dir, [curve '.dat']), 'a');
-  fprintf(f, '%.10g\t%.6g\t%.6g\n', x, work / tm, work / tp);
+  fprintf(f, '%.10g\t%.6g\t%.6g\t%d\n', x, work / tm, work / tp, faults);
   fclose(f);
-  printf('%-26s %12.6g %12.4g %12.4g %12.4g %8.2f\n', curve, x, 1e3 * tm, 1e3 * tp, work / tm, tm / tp);
+  printf('%-26s %12.6g %12.4g %12.4g %12.4g %8.2f %8d\n', curve, x, 1e3 * tm, 1e3 * tp, work / tm, tm / tp, faults);
   fflush(stdout);
 end
 
 % The median time of cold calls: each after a read of the evicting array, which is not
-% timed; at least CALLS calls, more while they add up to less than 0.2 s.
-function t = cold_median(f, calls)
+% timed; at least CALLS calls, more while they add up to less than 0.2 s. FAULTS: the median
+% of the page faults that the process took in each call (getrusage's minor faults).
+function [t, faults] = cold_median(f, calls)
   global evicting
   times = [];
+  counts = [];
   while numel(times) < calls || (sum(times) < 0.2 && numel(times) < 50)
     sum(evicting);
+    before = getrusage().minflt;
     tic; y = f(); times(end + 1) = toc;  %#ok<NASGU>
+    counts(end + 1) = getrusage().minflt - before;
     clear y;
   end
   t = median(times);
+  faults = median(counts);
 end
