@@ -36,15 +36,16 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
         vload(&sum, y + j);
         linesweep sweep(next, static_cast<int>(w), static_cast<int64_t>(m), static_cast<int64_t>(r));
         for (Index k = 0; k < r; ++k) {
+            const Index row = rowtable[k];
             V terms, xk;
             if (whole)
                 sweep.step();
             else
                 for (Index e = 0; e < w; ++e)
-                    prefetchline(next[e] + rowtable[k]);
-            for (Index e = 0; e < w; ++e)
-                terms[e] = column[e][rowtable[k]];
+                    prefetchline(next[e] + row);
             vsplat(&xk, x[k]);
+            for (Index e = 0; e < w; ++e)
+                terms[e] = column[e][row];
             V product = terms * xk;
             sum = sum + product;
         }
