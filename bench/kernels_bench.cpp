@@ -205,16 +205,19 @@ void rate(benchmark::State& state, const char* name, double perpass)
 
 const Index MA = 4000, NA = 4000;   // the dense matrix of tallmix and widemix
 
-// The read limit of this run (GB/s), which BM_limit_read measures first.
+// The limits of this run, which the limit benchmarks measure first: the read limit (GB/s)
+// and the multiply-then-add peak of each vector level (GFLOP/s; 0 where not measured).
 double readlimit = 0.0;
+double peaklimit[vec_neon + 1] = {};
 
-// A gather's GB/s, and its fraction of the run's read limit, from the bytes of one call and
-// the seconds of all the timed calls.
-void gatherrate(benchmark::State& state, double perpass, double seconds)
+// A kernel's rate in unit from the work of one call and the seconds of all the timed
+// calls, and under name its fraction of limit, when that was measured.
+void limitrate(benchmark::State& state, const char* unit, double perpass, double seconds, const char* name,
+               double limit)
 {
-    rate(state, "GB/s", perpass);
-    if (readlimit > 0.0 && seconds > 0.0)
-        state.counters["of_read"] = perpass * 1e-9 * static_cast<double>(state.iterations()) / seconds / readlimit;
+    rate(state, unit, perpass);
+    if (limit > 0.0 && seconds > 0.0)
+        state.counters[name] = perpass * 1e-9 * static_cast<double>(state.iterations()) / seconds / limit;
 }
 
 // The dense matrix of tallmix and widemix, in the pages of the benchmark's third argument:
@@ -254,7 +257,7 @@ void BM_tallmix_cols(benchmark::State& state)
         if (tallmix_cols_at<Index>(lv, a, MA, NA, cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
     });
-    gatherrate(state, 8.0 * MA * l, seconds);
+    limitrate(state, "GB/s", 8.0 * MA * l, seconds, "of_read", readlimit);
 }
 
 void BM_tallmix_rowscols(benchmark::State& state)
@@ -274,7 +277,7 @@ void BM_tallmix_rowscols(benchmark::State& state)
                                        cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
     });
-    gatherrate(state, bytes, seconds);
+    limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
 }
 
 // ---- widemix ----
@@ -291,7 +294,7 @@ void BM_widemix_rows(benchmark::State& state)
     const double bytes = lines(a, MA, rowtable, iota(NA));
     const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); },
           [&] { widemix_rows_at<Index>(lv, a, MA, NA, rowtable.data(), r, x.data(), y.data()); });
-    gatherrate(state, bytes, seconds);
+    limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
 }
 
 void BM_widemix_rowscols(benchmark::State& state)
@@ -310,7 +313,7 @@ void BM_widemix_rowscols(benchmark::State& state)
         widemix_rowscols_at<Index>(lv, a, MA, rowtable.data(), r, coltable.data(), l,
                                    x.data(), y.data());
     });
-    gatherrate(state, bytes, seconds);
+    limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
 }
 
 // ---- cscslice: 100000 x 100000, 10 entries in each column at distinct random rows ----
@@ -389,8 +392,9 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
     Plan plan;
     if (setup(lambda, FP, FQ, &plan) != lat_ok)
         std::abort();
-    timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
-    rate(state, "GFLOP/s", 2.0 * FP * FQ * m * n);
+    const double seconds =
+        timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
+    limitrate(state, "GFLOP/s", 2.0 * FP * FQ * m * n, seconds, "of_peak", peaklimit[lv]);
 }
 
 void BM_latfiltS(benchmark::State& state)
@@ -430,8 +434,10 @@ void dilfilt_bench(benchmark::State& state, int64_t side)
     if (dilfilt_setup(lambda, m, n, FP, FQ, &plan) != lat_ok)
         std::abort();
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
-    timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
-    rate(state, "GFLOP/s", 2.0 * FP * FQ * static_cast<double>(plan.my * plan.ny));
+    const double seconds =
+        timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
+    limitrate(state, "GFLOP/s", 2.0 * FP * FQ * static_cast<double>(plan.my * plan.ny), seconds, "of_peak",
+              peaklimit[lv]);
 }
 
 void BM_dilfilt(benchmark::State& state)
@@ -568,7 +574,8 @@ bool always() { return true; }
 bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 bool has_avx512() { return __builtin_cpu_supports("avx512f"); }
 
-void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double), bool (*supported)())
+void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double), bool (*supported)(),
+                   veclevel lv)
 {
     if (!supported()) {
         state.SkipWithError("the CPU lacks this width");
@@ -576,8 +583,11 @@ void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double
     }
     for (size_t i = 0; i < L1N; ++i)
         l1data[i] = 1.0 / static_cast<double>(i + 1);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(peak(l1data, 0.5));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peaklimit[lv] = 2e-9 * L1N * SWEEPS * static_cast<double>(state.iterations()) / seconds;
     rate(state, "GFLOP/s", 2.0 * L1N * SWEEPS);
 }
 
@@ -595,10 +605,10 @@ const int COLDCALLS = 30;
 
 BENCHMARK(BM_limit_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_limit_streamcopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, scalar, peak_scalar, always)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, sse2, peak_sse2, always)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, avx2, peak_avx2, has_avx2)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, avx512, peak_avx512, has_avx512)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, scalar, peak_scalar, always, vec_scalar)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, sse2, peak_sse2, always, vec_sse2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, avx2, peak_avx2, has_avx2, vec_avx2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, avx512, peak_avx512, has_avx512, vec_avx512)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The gathers cold with A in 4 KiB pages and in 2 MiB pages (huge:0, huge:1); each prints
 // its fraction of the run's read limit (of_read).
 #define GATHER(f) \
