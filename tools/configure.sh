@@ -9,23 +9,21 @@ set -eu
 platform=$1; tree=$2; shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
 tools=$platform                               # the name of its toolchain file, if any
-extra=""
-if [ "$platform" = aarch64 ] || [ "$platform" = aarch64-clang ]; then
-  platform=aarch64
-  extra="-DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
-fi
-if [ "$platform" = asan ]; then
-  platform=glnxa64
-  extra="-DMIXFILT_SANITIZE=ON -DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
-fi
-if [ "$platform" = fuzz ]; then
-  platform=glnxa64
-  extra="-DMIXFILT_SANITIZE=ON -DMIXFILT_FUZZ=ON -DMIXFILT_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
-fi
-if [ "$platform" = bench ]; then
-  platform=glnxa64
-  extra="-DMIXFILT_BENCH=ON -DMIXFILT_TESTS=OFF -DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
-fi
+# The test and benchmark trees keep their modules inside the tree, out of dist/.
+intree="-DMIXFILT_DIST=$(mkdir -p "$tree" && cd "$tree" && pwd)/dist"
+case $platform in
+  aarch64|aarch64-clang)
+    platform=aarch64; extra=$intree ;;
+  asan)
+    platform=glnxa64; extra="-DMIXFILT_SANITIZE=ON $intree" ;;
+  fuzz)
+    platform=glnxa64
+    extra="-DMIXFILT_SANITIZE=ON -DMIXFILT_FUZZ=ON -DMIXFILT_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $intree" ;;
+  bench)
+    platform=glnxa64; extra="-DMIXFILT_BENCH=ON -DMIXFILT_TESTS=OFF $intree" ;;
+  *)
+    extra="" ;;
+esac
 toolchain=""
 [ -f "$root/cmake/toolchains/$tools.cmake" ] && toolchain="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/$tools.cmake"
 cmake -S "$root" -B "$tree" -DMIXFILT_PLATFORM="$platform" $toolchain $extra "$@" >/dev/null
