@@ -2,9 +2,10 @@ function dictionary_bench(moduledir, picture)
 % The worked example example_dictionary timed on the modules and on the host's operators,
 % at two realistic sizes: the whole program, the coding, the dictionary update, and the
 % gathering steps (finding the patches of each atom, reading the data over them, the patch
-% means) and the storing of the new coefficients within it, with the speed-up of each. The two versions must learn the same
-% dictionary (checked). The modules' run of the first size draws PICTURE. Last, the cost
-% of a module call itself, against the operator, on one patch's product.
+% means) and the storing of the new coefficients within it, with the speed-up of each.
+% The two versions must learn the same dictionary (checked). The modules' run of the
+% first size draws PICTURE. Last, the cost of a module call itself, against the operator,
+% on one patch's product.
 moduledir = make_absolute_filename(moduledir);
 addpath(moduledir);
 if (isempty(strfind(which('example_dictionary'), moduledir)) || isempty(regexp(which('tallmix'), '\.mex$', 'once')))
