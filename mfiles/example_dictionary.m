@@ -213,14 +213,7 @@ for t = 1:T
   end
   [~, k] = max(alpha, [], 1);
   % One new row of the Cholesky factor: solve L(1:t-1, 1:t-1) * w = G(previous atoms, k).
-  w = zeros(t - 1, m);
-  for s = 1:t-1
-    v = G(atoms(s, open) + K * (k - 1));
-    for r = 1:s-1
-      v = v - L((s-1)*T + r, open) .* w(r, :);
-    end
-    w(s, :) = v ./ L((s-1)*T + s, open);
-  end
+  w = forward_solve(L, T, open, G(atoms(1:t-1, open) + K * (k - 1)));
   pivot = G(k + K * (k - 1)) - sum(w .^ 2, 1);
   keep = pivot > 1e-10;                   % an atom (nearly) in the span of those picked ends the column
   open = open(keep);
@@ -236,14 +229,7 @@ for t = 1:T
   for s = 1:t
     b(s, :) = alpha0(atoms(s, open) + K * (open - 1));
   end
-  z = zeros(t, m);
-  for s = 1:t
-    v = b(s, :);
-    for r = 1:s-1
-      v = v - L((s-1)*T + r, open) .* z(r, :);
-    end
-    z(s, :) = v ./ L((s-1)*T + s, open);
-  end
+  z = forward_solve(L, T, open, b);
   c = zeros(t, m);
   for s = t:-1:1
     v = z(s, :);
@@ -259,6 +245,19 @@ end
 used = repmat((1:T)', 1, N) <= repmat(count, T, 1);
 patch_of = repmat(1:N, T, 1);
 Gamma = sparse(atoms(used), patch_of(used), coef(used), K, N);
+end
+
+function z = forward_solve(L, T, open, b)
+% Solves L(1:t, 1:t) * z = b for each column in OPEN, t the rows of b, with the factors held
+% as in omp: entry (s, r) of column i's factor at L((s-1)*T + r, i).
+z = zeros(size(b));
+for s = 1:size(b, 1)
+  v = b(s, :);
+  for r = 1:s-1
+    v = v - L((s-1)*T + r, open) .* z(r, :);
+  end
+  z(s, :) = v ./ L((s-1)*T + s, open);
+end
 end
 
 % ---------------------------------------------------------------------------------------
