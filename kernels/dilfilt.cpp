@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "blocktaps.hpp"
 #include "fparith.hpp"
 #include "vecops.hpp"
 
@@ -73,27 +74,11 @@ MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, i
     V s[T][R] = {};
     int64_t xq = xq0;
     for (int64_t v = q - 1; v > -tn; --v) {
-        int64_t xp = xq;
-        for (int64_t l = p - 1; l >= 0; --l) {
-            V samples[R];
-#pragma GCC unroll 8
-            for (int b = 0; b < R; ++b)
-                vload(&samples[b], x + xp + b * w);
-#pragma GCC unroll 8
-            for (int t = 0; t < T; ++t) {
-                const int64_t k = v + t;
-                if (t >= tn || k < 0 || k >= q)
-                    continue;
-                V tap;
-                vsplat(&tap, h[k * p + l]);
-#pragma GCC unroll 8
-                for (int b = 0; b < R; ++b) {
-                    V product = tap * samples[b];
-                    s[t][b] = s[t][b] + product;
-                }
-            }
-            xp += rowstep;
-        }
+        // The blocks for which v + t is in 0 .. Q-1; taps from the column's last, downward.
+        const int tlo = v < 0 ? static_cast<int>(-v) : 0;
+        const int thi = q - v < tn ? static_cast<int>(q - v) : tn;
+        const blocktaps column = {x, xq, rowstep, h + (v + tlo) * p + (p - 1), -1, p};
+        blocktaps_chain<V, T, R, true>(column, tlo, thi, s);
         xq += colstep;
     }
 #pragma GCC unroll 8
@@ -107,11 +92,12 @@ MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, i
 // The output columns in chains of up to T, S11 apart: those of each residue modulo S11
 // in order, cut into chains of T consecutive ones. In each chain, blocks of R * W rows,
 // then of W rows, then the scalar loop for the last rows.
-template <typename V, int T, int R>
+template <typename V>
 MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, int64_t p, int64_t q,
                                    int64_t my, int64_t ny, int64_t first, int64_t rowstep,
                                    int64_t s11, double* y)
 {
+    const int T = blockshape<V>::T, R = blockshape<V>::R;
     const int64_t w = sizeof(V) / sizeof(double), colstep = s11 * m;
     for (int64_t c = 0; c < s11 && c < ny; ++c)
         for (int64_t j = c; j < ny; j += T * s11) {
@@ -140,13 +126,13 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
         }
 }
 
-// Chain lengths and block heights as in the lattice filters' walk.
+// The shape of the walk at each width: blockshape.
 #if defined(MIXFILT_VECTOR_AVX)
 __attribute__((target("avx2"))) void dilfilt_avx2(const double* x, int64_t m, const double* h, int64_t p,
                                                   int64_t q, int64_t my, int64_t ny, int64_t first,
                                                   int64_t rowstep, int64_t s11, double* y)
 {
-    dilfilt_chains<vec4, 2, 4>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+    dilfilt_chains<vec4>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 
 __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t m, const double* h,
@@ -154,7 +140,7 @@ __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t 
                                                        int64_t first, int64_t rowstep, int64_t s11,
                                                        double* y)
 {
-    dilfilt_chains<vec8, 6, 4>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+    dilfilt_chains<vec8>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 #endif
 
@@ -197,7 +183,7 @@ void dilfilt_at(veclevel level, const double* x, int64_t m, int64_t n, const dou
 #endif
 #if defined(MIXFILT_VECTOR)
     else
-        dilfilt_chains<vec2, 6, 2>(x, m, h, p, q, my, ny, first, rowstep, plan->s11, y);
+        dilfilt_chains<vec2>(x, m, h, p, q, my, ny, first, rowstep, plan->s11, y);
 #endif
     extended_end(saved);
 }

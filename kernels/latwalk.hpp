@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include "blocktaps.hpp"
 #include "vecops.hpp"
 #include "veclevel.hpp"
 
@@ -75,7 +76,10 @@ MIXFILT_INLINE void latwalk_store(double* yc, int64_t m, int64_t o, const V* v)
 // column offset cu and row ru of u's first tap, loads each tap's samples once, and adds
 // them into every block t for which k = u + t is a filter column. Each block gets its
 // taps in the scalar walk's order (k, then p, both upward), each product and sum rounded
-// to double; the T * R sums are independent, so their adds overlap.
+// to double; the T * R sums are independent, so their adds overlap. Most filter columns
+// read no sample that wraps: those run without index corrections (blocktaps; 512 x 512
+// image, 9 x 9 filter, AVX2, cold: latfiltS 8.9 to 11.4 GFLOP/s, latfilt 8.6 to 10.4,
+// the two changes together); the others through the walk that corrects each index.
 template <typename V, int T, int R>
 MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, int32_t p, int32_t q,
                                   ptrdiff_t cu, int32_t ru, int tn, const latwalk& wk,
@@ -91,27 +95,34 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
         const int thi = last < tn ? static_cast<int>(last) : tn;
         ptrdiff_t cc = c;
         int32_t rr = r;
-        for (int32_t l = 0; l < p; ++l) {
-            V samples[R];
-            latwalk_load<V, R>(x + cc, m, rr, samples);
+        const int64_t down = p - 1;                     // moves from the first tap to the last
+        if (rr + R * static_cast<int64_t>(sizeof(V) / sizeof(double)) <= m && rr - down * wk.s22 >= 0 &&
+            cc - down * wk.s12m >= 0) {
+            const blocktaps column = {x, cc + rr, -(wk.s12m + wk.s22), h + static_cast<ptrdiff_t>(u + tlo) * p, 1, p};
+            blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
+        } else {
+            for (int32_t l = 0; l < p; ++l) {
+                V samples[R];
+                latwalk_load<V, R>(x + cc, m, rr, samples);
 #pragma GCC unroll 8
-            for (int t = 0; t < T; ++t) {
-                if (t < tlo || t >= thi)
-                    continue;
-                V tap;
-                vsplat(&tap, h[static_cast<ptrdiff_t>(u + t) * p + l]);
+                for (int t = 0; t < T; ++t) {
+                    if (t < tlo || t >= thi)
+                        continue;
+                    V tap;
+                    vsplat(&tap, h[static_cast<ptrdiff_t>(u + t) * p + l]);
 #pragma GCC unroll 8
-                for (int b = 0; b < R; ++b) {
-                    V product = samples[b] * tap;
-                    s[t][b] = s[t][b] + product;
+                    for (int b = 0; b < R; ++b) {
+                        V product = samples[b] * tap;
+                        s[t][b] = s[t][b] + product;
+                    }
                 }
+                cc -= wk.s12m;
+                if (cc < 0)
+                    cc += wk.mn;
+                rr -= wk.s22;
+                if (rr < 0)
+                    rr += m;
             }
-            cc -= wk.s12m;
-            if (cc < 0)
-                cc += wk.mn;
-            rr -= wk.s22;
-            if (rr < 0)
-                rr += m;
         }
         c -= wk.s11m;
         if (c < 0)
@@ -132,11 +143,12 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // column 0 moved down t * S21, so each column is covered once: blocks of R * W rows, then
 // of W rows, then the last rows one at a time through sample(cs, rs), the module's scalar
 // walk of the sample whose first tap reads row rs of the column at offset cs.
-template <typename V, int T, int R, typename Sample>
+template <typename V, typename Sample>
 MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                    double* y)
 {
+    const int T = blockshape<V>::T, R = blockshape<V>::R;
     const int64_t w = sizeof(V) / sizeof(double), rows = m;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, static_cast<int64_t>(n)), length = n / cycles;
@@ -194,18 +206,14 @@ inline void latwalk_scalar(int32_t m, int32_t n, int32_t c0, int32_t r0, const l
     }
 }
 
-// Chain lengths and block heights, chosen by measurement (512 x 512 image, 9 x 9 filter):
-// the T * R sums, R sample registers and a tap fit the width's register file (32 at
-// AVX-512, 16 below) with the samples kept in registers. The two-doubles level keeps the
-// shape measured for SSE2 on NEON too, which has 32 registers: no arm64 processor was at
-// hand to measure another.
+// The shape of the walk at each width: blockshape.
 #if defined(MIXFILT_VECTOR_AVX)
 template <typename Sample>
 __attribute__((target("avx2"))) void latwalk_avx2(const double* x, int32_t m, int32_t n, const double* h,
                                                   int32_t p, int32_t q, int32_t c0, int32_t r0,
                                                   const latwalk& wk, Sample sample, double* y)
 {
-    latwalk_chains<vec4, 2, 4>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    latwalk_chains<vec4>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 
 template <typename Sample>
@@ -214,7 +222,7 @@ __attribute__((target("avx512f"))) void latwalk_avx512(const double* x, int32_t 
                                                        int32_t r0, const latwalk& wk, Sample sample,
                                                        double* y)
 {
-    latwalk_chains<vec8, 6, 4>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    latwalk_chains<vec8>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 #endif
 
@@ -237,7 +245,7 @@ void latwalk_run(veclevel level, const double* x, int32_t m, int32_t n, const do
 #endif
 #if defined(MIXFILT_VECTOR)
     else
-        latwalk_chains<vec2, 6, 2>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_chains<vec2>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 #else
     (void)x, (void)h, (void)p, (void)q;
 #endif

@@ -27,11 +27,21 @@ MIXFILT_INLINE void vstore(double* p, const V* v)
     std::memcpy(p, v, sizeof *v);
 }
 
-template <typename V>
-MIXFILT_INLINE void vsplat(V* v, double x)
+// Written out per width: the compiler makes each one broadcast instruction, where a loop
+// over the lanes became two at AVX2.
+MIXFILT_INLINE void vsplat(vec2* v, double x)
 {
-    for (unsigned w = 0; w < sizeof(V) / sizeof(double); ++w)
-        (*v)[w] = x;
+    *v = vec2{x, x};
+}
+
+MIXFILT_INLINE void vsplat(vec4* v, double x)
+{
+    *v = vec4{x, x, x, x};
+}
+
+MIXFILT_INLINE void vsplat(vec8* v, double x)
+{
+    *v = vec8{x, x, x, x, x, x, x, x};
 }
 
 #if defined(__x86_64__)

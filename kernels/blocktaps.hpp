@@ -1,0 +1,97 @@
+// The innermost step of the filters' vector walks: the taps of one filter column added into
+// a chain of output blocks, each block R registers of consecutive output rows.
+#ifndef MIXFILT_KERNELS_BLOCKTAPS_HPP
+#define MIXFILT_KERNELS_BLOCKTAPS_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include "vecops.hpp"
+
+// The shape of the filters' vector walks at each width: chains of T output columns, blocks
+// of R registers of rows in each, chosen by measurement, cold, on the lattice filters (512 x
+// 512 image, 9 x 9 filter) and dilfilt (1024 x 1024), the others' figures below against
+// the shape taken. AVX-512: the T * R sums, R sample registers and a tap fit its 32
+// registers. AVX2, on an AMD EPYC of the first Zen generation (2026-12): 2 x 4; 2 x 5 is
+// 2 to 13 per cent slower on latfiltS and latfilt from 3 x 3 to 33 x 33 filters, though 1
+// to 9 per cent faster on dilfilt; 3 x 3 and 3 x 4 are 5 to 9 per cent slower on latfiltS
+// at 9 x 9, 2 x 6 the same within the noise. SSE2, the same machine: 3 x 5; 6 x 2 (the
+// shape before the walk ran its columns without index corrections) is 33 per cent slower
+// at 9 x 9 and less than half as fast at 3 x 3, 2 x 4 20 per cent slower, 3 x 4, 3 x 6,
+// 4 x 5 and 3 x 8 5 to 16 per cent, though 3 x 4 is 3 per cent faster on dilfilt. The sums
+// outnumber the 16 registers there, yet reloading a sample from the first-level cache
+// costs less than a shorter block. The two-doubles level keeps that shape on NEON, which
+// has 32 registers: no arm64 processor was at hand to measure another.
+template <typename V>
+struct blockshape;
+template <>
+struct blockshape<vec2> {
+    static const int T = 3, R = 5;
+};
+template <>
+struct blockshape<vec4> {
+    static const int T = 2, R = 4;
+};
+template <>
+struct blockshape<vec8> {
+    static const int T = 6, R = 4;
+};
+
+// How a filter column's P taps meet the image: tap i (i = 0 .. P-1, in the order they are
+// added) reads the R * W samples from x + at + i * xstep, and block t multiplies them by
+// h[t * P + i * hstep], h being the block-0 filter column's tap added first. TapFirst puts
+// the tap on the left of each product, as the module's scalar loop has it (which of two
+// NaNs a product keeps depends on it).
+struct blocktaps {
+    const double* x;
+    ptrdiff_t at, xstep;
+    const double* h;
+    ptrdiff_t hstep;
+    ptrdiff_t p;
+};
+
+// Adds the taps into NT blocks, s[0 .. NT-1], in the order above, each product and sum
+// rounded to double. Nothing is tested or corrected between taps: every read must lie in
+// the image as it stands, which the caller has checked for the whole column.
+template <typename V, int NT, int R, bool TapFirst>
+MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R])
+{
+    const ptrdiff_t w = sizeof(V) / sizeof(double);
+    ptrdiff_t at = c.at, hi = 0;
+    for (ptrdiff_t i = 0; i < c.p; ++i, at += c.xstep, hi += c.hstep) {
+        V samples[R];
+#pragma GCC unroll 8
+        for (int b = 0; b < R; ++b)
+            vload(&samples[b], c.x + at + b * w);
+#pragma GCC unroll 8
+        for (int t = 0; t < NT; ++t) {
+            V tap;
+            vsplat(&tap, c.h[t * c.p + hi]);
+#pragma GCC unroll 8
+            for (int b = 0; b < R; ++b) {
+                V product = TapFirst ? tap * samples[b] : samples[b] * tap;
+                s[t][b] = s[t][b] + product;
+            }
+        }
+    }
+}
+
+// The same for the blocks tlo .. thi-1 of a chain of T (the column reaches only those):
+// all T at once when it reaches every one, else one block at a time, so that each block's
+// sums stay in registers. c.h is then block tlo's filter column.
+template <typename V, int T, int R, bool TapFirst>
+MIXFILT_INLINE void blocktaps_chain(blocktaps c, int tlo, int thi, V (*s)[R])
+{
+    if (tlo == 0 && thi == T) {
+        blocktaps_add<V, T, R, TapFirst>(c, s);
+        return;
+    }
+    const double* h = c.h;
+#pragma GCC unroll 8
+    for (int t = 0; t < T; ++t)
+        if (t >= tlo && t < thi) {
+            c.h = h + static_cast<ptrdiff_t>(t - tlo) * c.p;
+            blocktaps_add<V, 1, R, TapFirst>(c, &s[t]);
+        }
+}
+
+#endif
