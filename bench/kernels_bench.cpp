@@ -260,7 +260,8 @@ void BM_tallmix_cols(benchmark::State& state)
     limitrate(state, "GB/s", 8.0 * MA * l, seconds, "of_read", readlimit);
 }
 
-void BM_tallmix_rowscols(benchmark::State& state)
+// ROWS in random order, or ascending (ordered): as a user's sorted list of rows.
+void tallmix_rowscols_bench(benchmark::State& state, bool ordered)
 {
     veclevel lv;
     if (!level(state, &lv))
@@ -269,6 +270,8 @@ void BM_tallmix_rowscols(benchmark::State& state)
     std::mt19937_64 rng(3);
     const Index l = 1000, r = 2000;
     std::vector<double> cols = pick(l, NA, rng), rows = pick(r, MA, rng), x = randoms(l, rng);
+    if (ordered)
+        std::sort(rows.begin(), rows.end());
     std::vector<double> y = touched(r);
     std::vector<Index> rowtable(r);
     const double bytes = lines(a, MA, table(rows, MA), table(cols, NA));
@@ -280,8 +283,18 @@ void BM_tallmix_rowscols(benchmark::State& state)
     limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
 }
 
+void BM_tallmix_rowscols(benchmark::State& state)
+{
+    tallmix_rowscols_bench(state, false);
+}
+
+void BM_tallmix_rowscols_ordered(benchmark::State& state)
+{
+    tallmix_rowscols_bench(state, true);
+}
+
 // ---- widemix ----
-void BM_widemix_rows(benchmark::State& state)
+void widemix_rows_bench(benchmark::State& state, bool ordered)
 {
     veclevel lv;
     if (!level(state, &lv))
@@ -290,11 +303,23 @@ void BM_widemix_rows(benchmark::State& state)
     std::mt19937_64 rng(4);
     const Index r = 1000;
     std::vector<double> rows = pick(r, MA, rng), x = randoms(r, rng), y = touched(NA);
+    if (ordered)
+        std::sort(rows.begin(), rows.end());
     std::vector<Index> rowtable = table(rows, MA);
     const double bytes = lines(a, MA, rowtable, iota(NA));
     const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); },
           [&] { widemix_rows_at<Index>(lv, a, MA, NA, rowtable.data(), r, x.data(), y.data()); });
     limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
+}
+
+void BM_widemix_rows(benchmark::State& state)
+{
+    widemix_rows_bench(state, false);
+}
+
+void BM_widemix_rows_ordered(benchmark::State& state)
+{
+    widemix_rows_bench(state, true);
 }
 
 void BM_widemix_rowscols(benchmark::State& state)
@@ -618,6 +643,10 @@ GATHER(BM_tallmix_cols);
 GATHER(BM_tallmix_rowscols);
 GATHER(BM_widemix_rows);
 GATHER(BM_widemix_rowscols);
+// The row-table forms with ROWS ascending, cold, A in 4 KiB pages.
+#define ORDERED ArgNames({"level", "cold", "huge"})->ArgsProduct({ALLLEVELS, {1}, {0}})->UseManualTime()->Iterations(COLDCALLS)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_tallmix_rowscols_ordered)->ORDERED;
+BENCHMARK(BM_widemix_rows_ordered)->ORDERED;
 KERNEL(BM_cscslice);
 KERNEL(BM_broadplus);
 KERNEL(BM_latfiltS);

@@ -23,24 +23,41 @@ MIXFILT_INLINE void prefetchline(const double* p)
 // 2 MiB pages), against 0.63 to 0.67 (0.68 to 0.73) with the next pass's lines swept in
 // meanwhile; 4 to 48 lines ahead, and into the first-level cache instead, all measured
 // within 0.03 of it. The processor's own prefetcher follows each column, but starts anew
-// at every column and page, and holds back with several columns in flight.
+// at every column and page, and holds back with several columns in flight. A pass through
+// an ascending row table asks for the line of the entry as far ahead in the table: with
+// 2000 of A's 4000 rows, ascending, tallmix of 1000 columns took 0.92 to 0.94 ns an element
+// (one entry every 4), against 0.95 to 0.96 for 32 entries ahead, 0.96 to 0.99 for 16, 1.0
+// for 128, and 1.25 to 1.30 for the sweep of the next pass that an unordered table needs.
 const int64_t aheadrows = 64;
 
-// At row j of a pass over the columns cols (at each line's worth of rows: j a multiple of
-// 8), asks for the line aheadrows past j in each of them; past their end, for the same line
-// of the next pass's columns, so that the next pass starts on lines already asked for.
-// Every address asked for lies inside its column, of M doubles.
+// At entry j of a pass over the columns cols that reads them at rows row(0) .. row(count-1),
+// ascending, asks for the line of entry j + aheadrows in each of them; past their end, for
+// the same entry's line in the next pass's columns, so that the next pass starts on lines
+// already asked for. Every address asked for lies inside its column.
+template <typename Row>
 MIXFILT_INLINE void askahead(const double* const* cols, int k, const double* const* next, int nextk, int64_t j,
-                             int64_t m)
+                             int64_t count, Row row)
 {
-    const int64_t row = j + aheadrows;
-    if (row < m) {
+    const int64_t e = j + aheadrows;
+    if (e < count) {
         for (int t = 0; t < k; ++t)
-            prefetchline(cols[t] + row);
-    } else if (row - m < m) {
+            prefetchline(cols[t] + row(e));
+    } else if (e - count < count) {
         for (int t = 0; t < nextk; ++t)
-            prefetchline(next[t] + (row - m));
+            prefetchline(next[t] + row(e - count));
     }
+}
+
+// Whether the entries of a row table ascend (equal neighbours allowed): then a pass through
+// it reads each column in storage order, and its lines are asked for ahead as in one
+// without a table.
+template <typename Index>
+bool ascending(const Index* table, Index count)
+{
+    for (Index j = 1; j < count; ++j)
+        if (table[j] < table[j - 1])
+            return false;
+    return true;
 }
 
 // Whether R selected rows of a column of M doubles meet on average one line (8 rows) or

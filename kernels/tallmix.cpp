@@ -19,31 +19,38 @@ struct tallpass {
 
 // Y(j) = (((Y(j) + C0(j) * x0) + C1(j) * x1) + ...) for the k columns of one pass, j over
 // the R rows (through the row table when there is one), W elements of Y at a time: every
-// element gets the operations of the scalar loop, in its order. Without a row table the
-// columns are read in storage order, and their lines are asked for a few ahead (going on
-// into the next pass's); through a row table the reads jump about, and the lines that the
-// next pass reads are asked for meanwhile: all of its columns in order, or, when the table
-// meets fewer than one row a line, those of its rows.
+// element gets the operations of the scalar loop, in its order. Without a row table, or
+// through an ascending one that meets most lines, the columns are read in storage order,
+// and their lines are asked for a few ahead (going on into the next pass's); through any
+// other row table the lines that the next pass reads are asked for meanwhile: all of its
+// columns in order, or, when the table meets fewer than one row a line, those of its rows
+// (ascending or not: asking ahead in the table measured 7 per cent slower there with 400
+// of 4000 rows, and no faster with 100).
 template <typename V, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
-                                 Index r, double* y)
+                                 bool ordered, Index r, double* y)
 {
     const Index w = sizeof(V) / sizeof(double);
     const bool byrows = rowtable && !sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
     linesweep sweep(next.column, next.k, static_cast<int64_t>(m), static_cast<int64_t>(r / w));
     Index j = 0;
     for (; j + w <= r; j += w) {
-        if (byrows) {
+        // The asks ahead once a line, or once every four entries of a table, laid out off
+        // the loop's straight path: 0.05 to 0.1 of the read limit faster than in it.
+        if (!rowtable) {
+            if (__builtin_expect((j & 7) == 0, 0))
+                askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
+                         static_cast<int64_t>(m), [](int64_t e) { return e; });
+        } else if (byrows) {
             for (int t = 0; t < next.k; ++t)
                 for (Index e = 0; e < w; ++e)
                     prefetchline(next.column[t] + rowtable[j + e]);
-        } else if (rowtable) {
+        } else if (ordered) {
+            if (__builtin_expect((j & 3) == 0, 0))
+                askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
+                         static_cast<int64_t>(r), [=](int64_t e) { return rowtable[e]; });
+        } else {
             sweep.step();
-        } else if (__builtin_expect((j & 7) == 0, 0)) {
-            // Once a line, laid out off the loop's straight path: 0.05 to 0.1 of the read
-            // limit faster than in it.
-            askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
-                     static_cast<int64_t>(m));
         }
         V sum;
         vload(&sum, y + j);
@@ -69,17 +76,18 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
 #if defined(MIXFILT_VECTOR_AVX)
 template <typename Index>
 __attribute__((target("avx2"))) void tallmix_pass_avx2(const tallpass& pass, const tallpass& next, Index m,
-                                                       const Index* rowtable, Index r, double* y)
+                                                       const Index* rowtable, bool ordered, Index r,
+                                                       double* y)
 {
-    tallmix_pass<vec4>(pass, next, m, rowtable, r, y);
+    tallmix_pass<vec4>(pass, next, m, rowtable, ordered, r, y);
 }
 
 template <typename Index>
 __attribute__((target("avx512f"))) void tallmix_pass_avx512(const tallpass& pass, const tallpass& next,
-                                                            Index m, const Index* rowtable, Index r,
-                                                            double* y)
+                                                            Index m, const Index* rowtable, bool ordered,
+                                                            Index r, double* y)
 {
-    tallmix_pass<vec8>(pass, next, m, rowtable, r, y);
+    tallmix_pass<vec8>(pass, next, m, rowtable, ordered, r, y);
 }
 #endif
 
@@ -104,7 +112,7 @@ bool tallmix_gather(const double* a, Index m, Index n, const double* cols, Index
 // runs, so that its lines can be asked for ahead; converting reads COLS only.
 template <typename Index>
 mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const double* cols, Index l,
-                       const double* x, const Index* rowtable, Index r, double* y)
+                       const double* x, const Index* rowtable, bool ordered, Index r, double* y)
 {
     unsigned short cw = extended_begin();
     Index i = 0;
@@ -120,13 +128,15 @@ mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const 
         }
 #if defined(MIXFILT_VECTOR_AVX)
         else if (level == vec_avx512)
-            tallmix_pass_avx512(pass, next, m, rowtable, r, y);
+            tallmix_pass_avx512(pass, next, m, rowtable, ordered, r, y);
         else if (level == vec_avx2)
-            tallmix_pass_avx2(pass, next, m, rowtable, r, y);
+            tallmix_pass_avx2(pass, next, m, rowtable, ordered, r, y);
 #endif
 #if defined(MIXFILT_VECTOR)
         else
-            tallmix_pass<vec2>(pass, next, m, rowtable, r, y);
+            tallmix_pass<vec2>(pass, next, m, rowtable, ordered, r, y);
+#else
+        (void)ordered;
 #endif
         pass = next;
         ok = nextok;
@@ -141,7 +151,7 @@ template <typename Index>
 mixstatus tallmix_cols_at(veclevel level, const double* a, Index m, Index n, const double* cols, Index l,
                           const double* x, double* y)
 {
-    return tallmix_loop<Index>(level, a, m, n, cols, l, x, nullptr, m, y);
+    return tallmix_loop<Index>(level, a, m, n, cols, l, x, nullptr, true, m, y);
 }
 
 template <typename Index>
@@ -151,7 +161,8 @@ mixstatus tallmix_rowscols_at(veclevel level, const double* a, Index m, Index n,
 {
     if (!mixtable(rows, r, m, rowtable))          // every row before any column
         return mix_badrow;
-    return tallmix_loop<Index>(level, a, m, n, cols, l, x, rowtable, r, y);
+    const bool ordered = level != vec_scalar && ascending(rowtable, r);   // only the vector levels ask ahead
+    return tallmix_loop<Index>(level, a, m, n, cols, l, x, rowtable, ordered, r, y);
 }
 
 template <typename Index>

@@ -19,12 +19,17 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
                                   const Index* coltable, Index l, const double* x, double* y)
 {
     const Index w = sizeof(V) / sizeof(double);
+    const bool ordered = ascending(rowtable, r);
     const bool whole = sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
     Index j = 0;
     for (; j + w <= l; j += w) {
-        // The reads follow ROWS, which jumps about beyond what the processor foresees: while
-        // one block is formed, the lines that the next one reads are asked for; all its lines
-        // in order when ROWS meets most of them, else those of its rows.
+        // The reads follow ROWS. When it meets most lines of a column, an ascending one
+        // reads the block's columns in storage order, and the line of the row as far ahead
+        // is asked for at every row, going on into the next block's (with 1000 of 4000
+        // rows: 1.8 ns an element, against 2.1 asking at every fourth and 2.2 for the
+        // sweep); any other jumps about beyond what the processor foresees, and while one
+        // block is formed all lines of the next one are asked for in order. When ROWS meets
+        // few lines, the lines of its rows in the next block are asked for.
         const double* column[sizeof(V) / sizeof(double)];
         const double* next[sizeof(V) / sizeof(double)];
         for (Index e = 0; e < w; ++e) {
@@ -38,11 +43,14 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
         for (Index k = 0; k < r; ++k) {
             const Index row = rowtable[k];
             V terms, xk;
-            if (whole)
-                sweep.step();
-            else
+            if (!whole)
                 for (Index e = 0; e < w; ++e)
                     prefetchline(next[e] + row);
+            else if (ordered)
+                askahead(column, static_cast<int>(w), next, static_cast<int>(w), static_cast<int64_t>(k),
+                         static_cast<int64_t>(r), [=](int64_t e) { return rowtable[e]; });
+            else
+                sweep.step();
             vsplat(&xk, x[k]);
             for (Index e = 0; e < w; ++e)
                 terms[e] = column[e][row];

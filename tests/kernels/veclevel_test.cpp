@@ -72,14 +72,19 @@ TEST(VectorLevels, TallmixMatchesTheScalarLoop)
                 EXPECT_EQ(tallmix_cols_at<int64_t>(vec_scalar, a.data(), m, n, cols.data(), l, x.data(), want.data()),
                           tallmix_cols_at<int64_t>(level, a.data(), m, n, cols.data(), l, x.data(), got.data()));
                 EXPECT_TRUE(samebits(got, want)) << "level " << level << ", " << m << " rows, " << l << " columns";
-                std::vector<int64_t> table(rows.size());
-                std::vector<double> wantr(rows.size(), 0.0), gotr = wantr;
-                const int64_t r = static_cast<int64_t>(rows.size());
-                EXPECT_EQ(tallmix_rowscols_at<int64_t>(vec_scalar, a.data(), m, n, rows.data(), r, table.data(),
-                                                       cols.data(), l, x.data(), wantr.data()),
-                          tallmix_rowscols_at<int64_t>(level, a.data(), m, n, rows.data(), r, table.data(),
-                                                       cols.data(), l, x.data(), gotr.data()));
-                EXPECT_TRUE(samebits(gotr, wantr)) << "level " << level << " with ROWS, " << m << " rows";
+                for (bool ascending : {false, true}) {     // read in storage order when ascending
+                    if (ascending)
+                        std::sort(rows.begin(), rows.end());
+                    std::vector<int64_t> table(rows.size());
+                    std::vector<double> wantr(rows.size(), 0.0), gotr = wantr;
+                    const int64_t r = static_cast<int64_t>(rows.size());
+                    EXPECT_EQ(tallmix_rowscols_at<int64_t>(vec_scalar, a.data(), m, n, rows.data(), r, table.data(),
+                                                           cols.data(), l, x.data(), wantr.data()),
+                              tallmix_rowscols_at<int64_t>(level, a.data(), m, n, rows.data(), r, table.data(),
+                                                           cols.data(), l, x.data(), gotr.data()));
+                    EXPECT_TRUE(samebits(gotr, wantr))
+                        << "level " << level << " with ROWS" << (ascending ? ", ascending, " : ", ") << m << " rows";
+                }
             }
     }
 }
