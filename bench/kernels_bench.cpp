@@ -405,21 +405,21 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
                     latstatus (*setup)(const double*, int64_t, int64_t, Plan*),
                     void (*run)(veclevel, const double*, int32_t, int32_t, const double*, int32_t, int32_t,
                                 const Plan*, double*),
-                    int32_t side)
+                    int32_t side, int32_t taps = FP)
 {
     veclevel lv;
     if (!level(state, &lv))
         return;
     std::mt19937_64 rng(seed);
     const int32_t m = side, n = side;
-    std::vector<double> x = randoms(static_cast<size_t>(m) * n, rng), h = randoms(FP * FQ, rng);
+    std::vector<double> x = randoms(static_cast<size_t>(m) * n, rng), h = randoms(static_cast<size_t>(taps * taps), rng);
     std::vector<double> y = touched(static_cast<size_t>(m) * n);
     Plan plan;
-    if (setup(lambda, FP, FQ, &plan) != lat_ok)
+    if (setup(lambda, taps, taps, &plan) != lat_ok)
         std::abort();
     const double seconds =
-        timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
-    limitrate(state, "GFLOP/s", 2.0 * FP * FQ * m * n, seconds, "of_peak", peaklimit[lv]);
+        timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); });
+    limitrate(state, "GFLOP/s", 2.0 * taps * taps * m * n, seconds, "of_peak", peaklimit[lv]);
 }
 
 void BM_latfiltS(benchmark::State& state)
@@ -434,9 +434,22 @@ void BM_latfiltS_side(benchmark::State& state)
                                   static_cast<int32_t>(state.range(2)));
 }
 
+// The same with a filter of the third argument's side.
+void BM_latfiltS_taps(benchmark::State& state)
+{
+    periodic_bench<latfiltS_plan>(state, 8, {2, 0, 0, 2}, latfiltS_setup, latfiltS_at, 512,
+                                  static_cast<int32_t>(state.range(2)));
+}
+
 void BM_latfilt(benchmark::State& state)
 {
     periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at, 512);
+}
+
+void BM_latfilt_taps(benchmark::State& state)
+{
+    periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at, 512,
+                                 static_cast<int32_t>(state.range(2)));
 }
 
 void BM_latfilt_side(benchmark::State& state)
@@ -445,23 +458,23 @@ void BM_latfilt_side(benchmark::State& state)
                                  static_cast<int32_t>(state.range(2)));
 }
 
-// dilfilt on a side x side image.
-void dilfilt_bench(benchmark::State& state, int64_t side)
+// dilfilt on a side x side image with a taps x taps filter.
+void dilfilt_bench(benchmark::State& state, int64_t side, int64_t taps = FP)
 {
     veclevel lv;
     if (!level(state, &lv))
         return;
     std::mt19937_64 rng(10);
     const int64_t m = side, n = side;
-    std::vector<double> x = randoms(static_cast<size_t>(m * n), rng), h = randoms(FP * FQ, rng);
+    std::vector<double> x = randoms(static_cast<size_t>(m * n), rng), h = randoms(static_cast<size_t>(taps * taps), rng);
     const double lambda[4] = {2, 0, 0, 2};
     dilfilt_plan plan;
-    if (dilfilt_setup(lambda, m, n, FP, FQ, &plan) != lat_ok)
+    if (dilfilt_setup(lambda, m, n, taps, taps, &plan) != lat_ok)
         std::abort();
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
     const double seconds =
-        timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), FP, FQ, &plan, y.data()); });
-    limitrate(state, "GFLOP/s", 2.0 * FP * FQ * static_cast<double>(plan.my * plan.ny), seconds, "of_peak",
+        timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); });
+    limitrate(state, "GFLOP/s", 2.0 * taps * taps * static_cast<double>(plan.my * plan.ny), seconds, "of_peak",
               peaklimit[lv]);
 }
 
@@ -473,6 +486,11 @@ void BM_dilfilt(benchmark::State& state)
 void BM_dilfilt_side(benchmark::State& state)
 {
     dilfilt_bench(state, state.range(2));
+}
+
+void BM_dilfilt_taps(benchmark::State& state)
+{
+    dilfilt_bench(state, 1024, state.range(2));
 }
 
 // ---- machine limits ----
@@ -658,5 +676,10 @@ KERNEL(BM_dilfilt);
 BENCHMARK(BM_latfiltS_side)->SIDES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_latfilt_side)->SIDES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dilfilt_side)->SIDES->Unit(benchmark::kMillisecond);
+// And over filter sides 3 to 33 on the workloads' images.
+#define TAPS ArgNames({"level", "cold", "taps"})->ArgsProduct({{veclevel_best()}, {1}, {3, 5, 9, 17, 33}})->UseManualTime()->Iterations(COLDCALLS)
+BENCHMARK(BM_latfiltS_taps)->TAPS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_latfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dilfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
