@@ -164,19 +164,26 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
             }
             // The first tap of virtual filter column 1 - tn of block 0: tn - 1 moves back.
             const ptrdiff_t cu = static_cast<ptrdiff_t>((c0 + (first + (a + tn - 1) * s11)) % n) * m;
+            // The first output row of each block (o) and the row of block 0's first tap (ru)
+            // at row i of the walk, moved down with it: a division per block cost as much
+            // as the taps of a 3 x 3 filter.
             int32_t o[T];
+            for (int t = 0; t < tn; ++t)
+                o[t] = static_cast<int32_t>(t * s21 % rows);
+            int32_t ru = static_cast<int32_t>((r0 + (tn - 1) * s21) % rows);
+            const auto down = [&](int64_t by) {         // by <= rows
+                for (int t = 0; t < tn; ++t)
+                    o[t] = static_cast<int32_t>(o[t] + by < rows ? o[t] + by : o[t] + by - rows);
+                ru = static_cast<int32_t>(ru + by < rows ? ru + by : ru + by - rows);
+            };
             int64_t i = 0;
             for (; i + R * w <= rows; i += R * w) {
-                for (int t = 0; t < tn; ++t)
-                    o[t] = static_cast<int32_t>((i + t * s21) % rows);
-                const int32_t ru = static_cast<int32_t>((r0 + i + (tn - 1) * s21) % rows);
                 latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o);
+                down(R * w);
             }
             for (; i + w <= rows; i += w) {
-                for (int t = 0; t < tn; ++t)
-                    o[t] = static_cast<int32_t>((i + t * s21) % rows);
-                const int32_t ru = static_cast<int32_t>((r0 + i + (tn - 1) * s21) % rows);
                 latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o);
+                down(w);
             }
             for (; i < rows; ++i)
                 for (int t = 0; t < tn; ++t) {
