@@ -26,8 +26,9 @@ MIXFILT_INLINE void prefetchline(const double* p)
 // at every column and page, and holds back with several columns in flight. A pass through
 // an ascending row table asks for the line of the entry as far ahead in the table: with
 // 2000 of A's 4000 rows, ascending, tallmix of 1000 columns took 0.92 to 0.94 ns an element
-// (one entry every 4), against 0.95 to 0.96 for 32 entries ahead, 0.96 to 0.99 for 16, 1.0
-// for 128, and 1.25 to 1.30 for the sweep of the next pass that an unordered table needs.
+// (asking at every fourth entry), against 0.95 to 0.96 for 32 entries ahead, 0.96 to 0.99
+// for 16, 1.0 for 128, and 1.25 to 1.33 for the sweep of the next pass that a table in
+// random order needs.
 const int64_t aheadrows = 64;
 
 // At entry j of a pass over the columns cols that reads them at rows row(0) .. row(count-1),

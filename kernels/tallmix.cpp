@@ -24,8 +24,8 @@ struct tallpass {
 // and their lines are asked for a few ahead (going on into the next pass's); through any
 // other row table the lines that the next pass reads are asked for meanwhile: all of its
 // columns in order, or, when the table meets fewer than one row a line, those of its rows
-// (ascending or not: asking ahead in the table measured 7 per cent slower there with 400
-// of 4000 rows, and no faster with 100).
+// (ascending or not: there asking ahead in the table was 7 per cent slower with 400 of
+// 4000 rows and 7 per cent faster with 100).
 template <typename V, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  bool ordered, Index r, double* y)
