@@ -86,6 +86,16 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
                                   double* const* yc, const int32_t* o)
 {
     V s[T][R] = {};
+    // The moves between taps, each the shorter way round: a step of -1 is reduced to M - 1
+    // (or (N - 1) * M), and a column whose reads do not wrap moves back by these. Its first
+    // tap's row and column offset then lie in rowlo .. rowhi and collo .. colhi, so that
+    // every tap's R * W rows lie in the image.
+    const int64_t drow = wk.s22 > m - wk.s22 ? static_cast<int64_t>(wk.s22) - m : wk.s22;
+    const int64_t dcol = wk.s12m > wk.mn - wk.s12m ? static_cast<int64_t>(wk.s12m) - wk.mn : wk.s12m;
+    const int64_t rowspan = (p - 1) * drow, colspan = (p - 1) * dcol;
+    const int64_t rowlo = std::max<int64_t>(rowspan, 0), collo = std::max<int64_t>(colspan, 0);
+    const int64_t rowhi = m - R * static_cast<int64_t>(sizeof(V) / sizeof(double)) + std::min<int64_t>(rowspan, 0);
+    const int64_t colhi = wk.mn - m + std::min<int64_t>(colspan, 0);
     ptrdiff_t c = cu;
     int32_t r = ru;
     for (int32_t u = 1 - tn; u < q; ++u) {
@@ -95,10 +105,8 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
         const int thi = last < tn ? static_cast<int>(last) : tn;
         ptrdiff_t cc = c;
         int32_t rr = r;
-        const int64_t down = p - 1;                     // moves from the first tap to the last
-        if (rr + R * static_cast<int64_t>(sizeof(V) / sizeof(double)) <= m && rr - down * wk.s22 >= 0 &&
-            cc - down * wk.s12m >= 0) {
-            const blocktaps column = {x, cc + rr, -(wk.s12m + wk.s22), h + static_cast<ptrdiff_t>(u + tlo) * p, 1, p};
+        if (rr >= rowlo && rr <= rowhi && cc >= collo && cc <= colhi) {
+            const blocktaps column = {x, cc + rr, -(dcol + drow), h + static_cast<ptrdiff_t>(u + tlo) * p, 1, p};
             blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
         } else {
             for (int32_t l = 0; l < p; ++l) {
