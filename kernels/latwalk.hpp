@@ -77,9 +77,9 @@ MIXFILT_INLINE void latwalk_store(double* yc, int64_t m, int64_t o, const V* v)
 // them into every block t for which k = u + t is a filter column. Each block gets its
 // taps in the scalar walk's order (k, then p, both upward), each product and sum rounded
 // to double; the T * R sums are independent, so their adds overlap. Most filter columns
-// read no sample that wraps: those run without index corrections (blocktaps; 512 x 512
-// image, 9 x 9 filter, AVX2, cold: latfiltS 8.9 to 11.4 GFLOP/s, latfilt 8.6 to 10.4,
-// the two changes together); the others through the walk that corrects each index.
+// read no sample that wraps: those run without index corrections (blocktaps; with it,
+// 512 x 512 image, 9 x 9 filter, AVX2, cold, latfiltS went from 8.9 to 11.4 GFLOP/s and
+// latfilt from 8.6 to 10.4); the others through the walk that corrects each index.
 template <typename V, int T, int R>
 MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, int32_t p, int32_t q,
                                   ptrdiff_t cu, int32_t ru, int tn, const latwalk& wk,
