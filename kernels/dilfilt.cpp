@@ -97,25 +97,25 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
                                    int64_t my, int64_t ny, int64_t first, int64_t rowstep,
                                    int64_t s11, double* y)
 {
-    const int T = blockshape<V>::T, R = blockshape<V>::R;
+    const int T = blockshape<V>::validT, R = blockshape<V>::validR;
     const int64_t w = sizeof(V) / sizeof(double), colstep = s11 * m;
     for (int64_t c = 0; c < s11 && c < ny; ++c)
         for (int64_t j = c; j < ny; j += T * s11) {
             const int64_t left = (ny - 1 - j) / s11 + 1;    // columns of this residue from j on
             const int tn = static_cast<int>(left < T ? left : T);
-            double* yo[T];
+            double* yo[T] = {};
             for (int t = 0; t < tn; ++t)
                 yo[t] = y + (j + t * s11) * my;
             const int64_t xq = first + j * m;           // block 0's first tap, row 0
             int64_t i = 0;
             for (; i + R * w <= my; i += R * w) {
-                double* yi[T];
+                double* yi[T] = {};
                 for (int t = 0; t < tn; ++t)
                     yi[t] = yo[t] + i;
                 dilfilt_chain<V, T, R>(x, h, p, q, xq + i, rowstep, colstep, tn, yi);
             }
             for (; i + w <= my; i += w) {
-                double* yi[T];
+                double* yi[T] = {};
                 for (int t = 0; t < tn; ++t)
                     yi[t] = yo[t] + i;
                 dilfilt_chain<V, T, 1>(x, h, p, q, xq + i, rowstep, colstep, tn, yi);
