@@ -8,16 +8,18 @@
 #include "vecops.hpp"
 
 // The shape of the filters' vector walks at each width: chains of T output columns, blocks
-// of R registers of rows in each (validT and validR for dilfilt's walk), chosen by
-// measurement, cold, on the lattice filters (512 x 512 image, 9 x 9 filter) and dilfilt
+// of R registers of rows in each; narrowT and narrowR for dilfilt's walk and for the
+// lattice walk of a filter of at most narrowq columns. Chosen by measurement, cold, on the lattice filters (512 x 512 image, 9 x 9 filter) and dilfilt
 // (1024 x 1024), the others' figures below against the shape taken. AVX-512: the T * R
 // sums, R sample registers and a tap fit its 32 registers. AVX2, on an AMD EPYC of the
 // first Zen generation (2026-12): 2 x 4; 2 x 5 is 2 to 13 per cent slower on latfiltS and
 // latfilt from 3 x 3 to 33 x 33 filters, 3 x 3 and 3 x 4 5 to 9 per cent slower on
 // latfiltS at 9 x 9, 2 x 6 the same within the noise; 1 x 8 up to 3 per cent slower on latfiltS, and on
 // latfilt 30 per cent faster with a 3 x 3 filter but 12 to 15 per cent slower from 17 x
-// 17 on. dilfilt: 1 x 8, 3 to 10 per cent faster than 2 x 4 from 5 x 5 to 33 x 33 and the
-// same at 3 x 3 (each sample read once, as an operand of its multiply). SSE2, the same
+// 17 on; over six lattices (512 x 512), 1 x 8 against 2 x 4 was -2 to +30 per cent at 3 x
+// 3 and -3 to +10 at 5 x 5, -2 at 9 x 9, hence narrowq 5. dilfilt: 1 x 8, 3 to 10 per
+// cent faster than 2 x 4 from 5 x 5 to 33 x 33 and the same at 3 x 3 (each sample read
+// once, as an operand of its multiply). SSE2, the same
 // machine: 3 x 5; 6 x 2 (the shape before the walk ran its columns without index
 // corrections) is 33 per cent slower at 9 x 9 and less than half as fast at 3 x 3, 2 x 4
 // 20 per cent slower, 3 x 4, 3 x 6, 4 x 5 and 3 x 8 5 to 16 per cent; on dilfilt 3 x 4 is
@@ -31,15 +33,15 @@ template <typename V>
 struct blockshape;
 template <>
 struct blockshape<vec2> {
-    static const int T = 3, R = 5, validT = 3, validR = 5;
+    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0;
 };
 template <>
 struct blockshape<vec4> {
-    static const int T = 2, R = 4, validT = 1, validR = 8;
+    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5;
 };
 template <>
 struct blockshape<vec8> {
-    static const int T = 6, R = 4, validT = 6, validR = 4;
+    static const int T = 6, R = 4, narrowT = 6, narrowR = 4, narrowq = 0;
 };
 
 // How a filter column's P taps meet the image: tap i (i = 0 .. P-1, in the order they are

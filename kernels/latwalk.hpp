@@ -151,12 +151,11 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // column 0 moved down t * S21, so each column is covered once: blocks of R * W rows, then
 // of W rows, then the last rows one at a time through sample(cs, rs), the module's scalar
 // walk of the sample whose first tap reads row rs of the column at offset cs.
-template <typename V, typename Sample>
+template <typename V, int T, int R, typename Sample>
 MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                    double* y)
 {
-    const int T = blockshape<V>::T, R = blockshape<V>::R;
     const int64_t w = sizeof(V) / sizeof(double), rows = m;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, static_cast<int64_t>(n)), length = n / cycles;
@@ -201,6 +200,22 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
         }
 }
 
+// The chains in the shape of the width and the filter's column count (blockshape).
+template <typename V, typename Sample>
+MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
+                                   int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
+                                   double* y)
+{
+    using shape = blockshape<V>;
+    if constexpr (shape::narrowq > 0) {
+        if (q <= shape::narrowq) {
+            latwalk_chains<V, shape::narrowT, shape::narrowR>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+            return;
+        }
+    }
+    latwalk_chains<V, shape::T, shape::R>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+}
+
 // The scalar level: every output sample through sample(cs, rs), written once each in
 // storage order; each next output row starts one row down, each next column one right.
 template <typename Sample>
@@ -221,14 +236,13 @@ inline void latwalk_scalar(int32_t m, int32_t n, int32_t c0, int32_t r0, const l
     }
 }
 
-// The shape of the walk at each width: blockshape.
 #if defined(MIXFILT_VECTOR_AVX)
 template <typename Sample>
 __attribute__((target("avx2"))) void latwalk_avx2(const double* x, int32_t m, int32_t n, const double* h,
                                                   int32_t p, int32_t q, int32_t c0, int32_t r0,
                                                   const latwalk& wk, Sample sample, double* y)
 {
-    latwalk_chains<vec4>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    latwalk_shaped<vec4>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 
 template <typename Sample>
@@ -237,7 +251,7 @@ __attribute__((target("avx512f"))) void latwalk_avx512(const double* x, int32_t 
                                                        int32_t r0, const latwalk& wk, Sample sample,
                                                        double* y)
 {
-    latwalk_chains<vec8>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    latwalk_shaped<vec8>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 #endif
 
@@ -260,7 +274,7 @@ void latwalk_run(veclevel level, const double* x, int32_t m, int32_t n, const do
 #endif
 #if defined(MIXFILT_VECTOR)
     else
-        latwalk_chains<vec2>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_shaped<vec2>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 #else
     (void)x, (void)h, (void)p, (void)q;
 #endif
