@@ -38,6 +38,7 @@ user_pids() {
 }
 server=""
 work=""
+hold=""
 stop() {
   status=$?
   [ -z "$server" ] || kill "$server" 2>/dev/null || true
@@ -52,6 +53,9 @@ stop() {
   fi
   if id "$user" >/dev/null 2>&1; then userdel "$user" || status=1; fi
   [ -z "$work" ] || rm -rf "$work"
+  # The outer /tmp is only unmounted here, never removed: rmdir leaves a folder that is
+  # not empty.
+  if [ -n "$hold" ]; then umount "$hold" 2>/dev/null || umount -l "$hold" 2>/dev/null || true; rmdir "$hold" || status=1; fi
   exit $status
 }
 trap stop EXIT
@@ -65,7 +69,19 @@ cp -R "$modules" "$work/modules"
 chmod -R a+rX "$work/modules"
 useradd --system --user-group --create-home --home-dir "$work/home" --shell /bin/sh "$user"
 ip link set lo up
-mount -t tmpfs -o mode=1777 tmpfs /tmp        # seen only in this mount namespace
+# A /tmp of their own, seen only in this mount namespace. The folders already in /tmp (a
+# checkout under it, say) are bound back into it, so that the command still finds its
+# files; only the files at its top, where the server keeps its pid file and error log,
+# stay out of sight.
+hold=$(mktemp -d /var/tmp/mixfilt-cluster-tmp.XXXXXX)
+mount --bind /tmp "$hold"
+mount -t tmpfs -o mode=1777 tmpfs /tmp
+for d in "$hold"/*/; do
+  [ -d "$d" ] || continue
+  name=$(basename "$d")
+  mkdir "/tmp/$name"
+  mount --bind "$d" "/tmp/$name"
+done
 
 pserver=$(dpkg -L octave-parallel | grep '/octave-pserver$')
 (cd "$work/home" && runuser -u "$user" -- "$pserver" --octave-binary="$octave" --no-auth)
