@@ -9,26 +9,28 @@
 
 // The shape of the filters' vector walks at each width: chains of T output columns, blocks
 // of R registers of rows in each; narrowT and narrowR for dilfilt's walk and for the
-// lattice walk of a filter of at most narrowq columns. Chosen by measurement, cold, on the lattice filters (512 x 512 image, 9 x 9 filter) and dilfilt
-// (1024 x 1024), the others' figures below against the shape taken. AVX-512: the T * R
-// sums, R sample registers and a tap fit its 32 registers. AVX2, on an AMD EPYC of the
-// first Zen generation (2026-12): 2 x 4; 2 x 5 is 2 to 13 per cent slower on latfiltS and
-// latfilt from 3 x 3 to 33 x 33 filters, 3 x 3 and 3 x 4 5 to 9 per cent slower on
-// latfiltS at 9 x 9, 2 x 6 the same within the noise; 1 x 8 up to 3 per cent slower on latfiltS, and on
-// latfilt 30 per cent faster with a 3 x 3 filter but 12 to 15 per cent slower from 17 x
-// 17 on; over six lattices (512 x 512), 1 x 8 against 2 x 4 was -2 to +30 per cent at 3 x
-// 3 and -3 to +10 at 5 x 5, -2 at 9 x 9, hence narrowq 5. dilfilt: 1 x 8, 3 to 10 per
-// cent faster than 2 x 4 from 5 x 5 to 33 x 33 and the same at 3 x 3 (each sample read
-// once, as an operand of its multiply). SSE2, the same
-// machine: 3 x 5; 6 x 2 (the shape before the walk ran its columns without index
-// corrections) is 33 per cent slower at 9 x 9 and less than half as fast at 3 x 3, 2 x 4
-// 20 per cent slower, 3 x 4, 3 x 6, 4 x 5 and 3 x 8 5 to 16 per cent; on dilfilt 3 x 4 is
-// 3 per cent faster, 1 x 8 9 per cent faster at 3 x 3, the same at 9 x 9 and 8 per cent
-// slower at 33 x 33. The sums outnumber the 16 registers there, yet reloading a sample
-// from the first-level cache costs less than a shorter block. Blocks stay within the 8
-// registers that the walks unroll (10 or 12 ran 2.5 times slower). The two-doubles level
-// keeps its shape on NEON, which has 32 registers: no arm64 processor was at hand to
-// measure another.
+// lattice walk of a filter of at most narrowq columns (narrowq 0: none). Chosen by
+// measurement, cold, on the lattice filters (512 x 512 image) and dilfilt (1024 x 1024),
+// on an AMD EPYC of the first Zen generation (2026-12); figures of other shapes against
+// the one taken:
+// - AVX2, lattice walk 2 x 4: 2 x 5 2 to 13 per cent slower from 3 x 3 to 33 x 33
+//   filters; 3 x 3 and 3 x 4 5 to 9 per cent slower on latfiltS at 9 x 9, 2 x 6 the same
+//   within the noise; 1 x 8 up to 3 per cent slower on latfiltS and, on latfilt, 12 to 15
+//   per cent slower from 17 x 17 on. Narrow filters 1 x 8: over six lattices -2 to +30 per
+//   cent against 2 x 4 at 3 x 3, -3 to +10 at 5 x 5, -2 at 9 x 9, hence narrowq 5.
+// - AVX2, dilfilt 1 x 8: 3 to 10 per cent faster than 2 x 4 from 5 x 5 to 33 x 33, the
+//   same at 3 x 3 (each sample read once, as an operand of its multiply).
+// - SSE2, both walks 3 x 5: 6 x 2 (the shape before the walk ran its columns without
+//   index corrections) 33 per cent slower at 9 x 9 and less than half as fast at 3 x 3,
+//   2 x 4 20 per cent slower, 3 x 4, 3 x 6, 4 x 5 and 3 x 8 5 to 16 per cent; on dilfilt
+//   3 x 4 3 per cent faster, 1 x 8 9 per cent faster at 3 x 3, the same at 9 x 9 and 8
+//   per cent slower at 33 x 33. The sums outnumber the 16 registers, yet reloading a
+//   sample from the first-level cache costs less than a shorter block.
+// - AVX-512 6 x 4, not measured here: the T * R sums, R sample registers and a tap fit
+//   its 32 registers.
+// - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
+//   at hand to measure another.
+// Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
 template <typename V>
 struct blockshape;
 template <>
