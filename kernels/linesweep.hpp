@@ -49,24 +49,27 @@ MIXFILT_INLINE void askahead(const double* const* cols, int k, const double* con
     }
 }
 
-// Whether the entries of a row table ascend (equal neighbours allowed): then a pass through
-// it reads each column in storage order, and its lines are asked for ahead as in one
-// without a table.
-template <typename Index>
-bool ascending(const Index* table, Index count)
-{
-    for (Index j = 1; j < count; ++j)
-        if (table[j] < table[j - 1])
-            return false;
-    return true;
-}
-
 // Whether R selected rows of a column of M doubles meet on average one line (8 rows) or
 // more: then most of its lines are read, and asking for all of them in order is worth it;
 // else only the lines of the selected rows are asked for.
 inline bool sweepwhole(int64_t r, int64_t m)
 {
     return r >= (m + 7) / 8;
+}
+
+// Whether a pass through a row table of count entries into columns of M doubles reads
+// each column in storage order and meets most of its lines: the entries ascend (equal
+// neighbours allowed) and sweepwhole holds. Its lines are then asked for ahead as in a
+// pass without a table. The entries are not looked at when the table meets few lines.
+template <typename Index>
+bool readsinorder(const Index* table, Index count, Index m)
+{
+    if (!sweepwhole(static_cast<int64_t>(count), static_cast<int64_t>(m)))
+        return false;
+    for (Index j = 1; j < count; ++j)
+        if (table[j] < table[j - 1])
+            return false;
+    return true;
 }
 
 // The lines of a few columns of M doubles, asked for in storage order, column after column,

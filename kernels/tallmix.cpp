@@ -161,7 +161,7 @@ mixstatus tallmix_rowscols_at(veclevel level, const double* a, Index m, Index n,
 {
     if (!mixtable(rows, r, m, rowtable))          // every row before any column
         return mix_badrow;
-    const bool ordered = level != vec_scalar && ascending(rowtable, r);   // only the vector levels ask ahead
+    const bool ordered = level != vec_scalar && readsinorder(rowtable, r, m);   // only the vector levels ask ahead
     return tallmix_loop<Index>(level, a, m, n, cols, l, x, rowtable, ordered, r, y);
 }
 

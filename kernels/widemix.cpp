@@ -19,8 +19,8 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
                                   const Index* coltable, Index l, const double* x, double* y)
 {
     const Index w = sizeof(V) / sizeof(double);
-    const bool ordered = ascending(rowtable, r);
     const bool whole = sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
+    const bool ordered = readsinorder(rowtable, r, m);
     Index j = 0;
     for (; j + w <= l; j += w) {
         // The reads follow ROWS. When it meets most lines of a column, an ascending one
