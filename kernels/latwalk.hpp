@@ -53,6 +53,12 @@ template <typename V, int R>
 MIXFILT_INLINE void latwalk_store(double* yc, int64_t m, int64_t o, const V* v)
 {
     const int64_t w = sizeof(V) / sizeof(double);
+    if (o + R * w <= m) {                               // one contiguous run
+#pragma GCC unroll 8
+        for (int b = 0; b < R; ++b)
+            vstore(yc + o + b * w, &v[b]);
+        return;
+    }
 #pragma GCC unroll 8
     for (int b = 0; b < R; ++b) {
         int64_t ob = o + b * w;
@@ -69,6 +75,30 @@ MIXFILT_INLINE void latwalk_store(double* yc, int64_t m, int64_t o, const V* v)
     }
 }
 
+// The moves between a filter column's taps, each the shorter way round (a step of -1 is
+// reduced to M - 1 rows, or (N - 1) * M, and a column whose reads do not wrap moves back by
+// these), and the ranges of its first tap's row and column offset within which every tap's
+// R * W rows lie in the image. Fixed for a call: worked out once, not per block (which cost
+// a tenth of a 3 x 3 filter's time).
+struct latwalk_bounds {
+    int64_t drow, dcol;
+    int64_t rowlo, rowhi, collo, colhi;
+};
+
+template <typename V, int R>
+latwalk_bounds latwalk_boundsof(int32_t m, int32_t p, const latwalk& wk)
+{
+    latwalk_bounds bd;
+    bd.drow = wk.s22 > m - wk.s22 ? static_cast<int64_t>(wk.s22) - m : wk.s22;
+    bd.dcol = wk.s12m > wk.mn - wk.s12m ? static_cast<int64_t>(wk.s12m) - wk.mn : wk.s12m;
+    const int64_t rowspan = (p - 1) * bd.drow, colspan = (p - 1) * bd.dcol;
+    bd.rowlo = std::max<int64_t>(rowspan, 0);
+    bd.rowhi = m - R * static_cast<int64_t>(sizeof(V) / sizeof(double)) + std::min<int64_t>(rowspan, 0);
+    bd.collo = std::max<int64_t>(colspan, 0);
+    bd.colhi = wk.mn - m + std::min<int64_t>(colspan, 0);
+    return bd;
+}
+
 // A chain of tn <= T output blocks of R registers: block t holds the R * W samples of
 // output column yc[t] from row o[t] on, and is block 0 moved t times by (S21, S11). Filter
 // column k of block t therefore reads what filter column k - t of block 0 reads: the walk
@@ -83,19 +113,10 @@ MIXFILT_INLINE void latwalk_store(double* yc, int64_t m, int64_t o, const V* v)
 template <typename V, int T, int R>
 MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, int32_t p, int32_t q,
                                   ptrdiff_t cu, int32_t ru, int tn, const latwalk& wk,
-                                  double* const* yc, const int32_t* o)
+                                  double* const* yc, const int32_t* o, const latwalk_bounds& bd)
 {
     V s[T][R] = {};
-    // The moves between taps, each the shorter way round: a step of -1 is reduced to M - 1
-    // (or (N - 1) * M), and a column whose reads do not wrap moves back by these. Its first
-    // tap's row and column offset then lie in rowlo .. rowhi and collo .. colhi, so that
-    // every tap's R * W rows lie in the image.
-    const int64_t drow = wk.s22 > m - wk.s22 ? static_cast<int64_t>(wk.s22) - m : wk.s22;
-    const int64_t dcol = wk.s12m > wk.mn - wk.s12m ? static_cast<int64_t>(wk.s12m) - wk.mn : wk.s12m;
-    const int64_t rowspan = (p - 1) * drow, colspan = (p - 1) * dcol;
-    const int64_t rowlo = std::max<int64_t>(rowspan, 0), collo = std::max<int64_t>(colspan, 0);
-    const int64_t rowhi = m - R * static_cast<int64_t>(sizeof(V) / sizeof(double)) + std::min<int64_t>(rowspan, 0);
-    const int64_t colhi = wk.mn - m + std::min<int64_t>(colspan, 0);
+    const int64_t drow = bd.drow, dcol = bd.dcol;
     ptrdiff_t c = cu;
     int32_t r = ru;
     for (int32_t u = 1 - tn; u < q; ++u) {
@@ -105,7 +126,7 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
         const int thi = last < tn ? static_cast<int>(last) : tn;
         ptrdiff_t cc = c;
         int32_t rr = r;
-        if (rr >= rowlo && rr <= rowhi && cc >= collo && cc <= colhi) {
+        if (rr >= bd.rowlo && rr <= bd.rowhi && cc >= bd.collo && cc <= bd.colhi) {
             const blocktaps column = {x, cc + rr, -(dcol + drow), h + static_cast<ptrdiff_t>(u + tlo) * p, 1, p};
             blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
         } else {
@@ -159,6 +180,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     const int64_t w = sizeof(V) / sizeof(double), rows = m;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, static_cast<int64_t>(n)), length = n / cycles;
+    const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
     for (int64_t first = 0; first < cycles; ++first)
         for (int64_t a = 0; a < length; a += T) {
             const int tn = static_cast<int>(length - a < T ? length - a : T);
@@ -185,11 +207,11 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
             };
             int64_t i = 0;
             for (; i + R * w <= rows; i += R * w) {
-                latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o);
+                latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
                 down(R * w);
             }
             for (; i + w <= rows; i += w) {
-                latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o);
+                latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
                 down(w);
             }
             for (; i < rows; ++i)
