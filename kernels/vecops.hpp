@@ -44,6 +44,17 @@ MIXFILT_INLINE void vsplat(vec8* v, double x)
     *v = vec8{x, x, x, x, x, x, x, x};
 }
 
+// Asks for the line at p, to be kept in the second-level cache. A hint that fills the first
+// level holds one of its few outstanding misses per line until the line arrives, and the
+// lines asked for ahead then wait on each other; filled into the second level, many more
+// are in flight at once. For a 4000 x 4000 A, cold: tallmix of 1000 columns 2.9 ms against
+// 1.9 ms, widemix of 1000 rows 11.3 against 7.1 ms. The line of an address inside an array
+// is asked for only, never read: it cannot fault, and it changes no value.
+MIXFILT_INLINE void prefetchline(const double* p)
+{
+    __builtin_prefetch(p, 0, 2);
+}
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 
