@@ -1,5 +1,9 @@
 // tallmix: Y = A(:, COLS) * X or A(ROWS, COLS) * X, reading A in place.
 #include "tallmix.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include "fparith.hpp"
 #include "linesweep.hpp"
 #include "vecops.hpp"
@@ -17,6 +21,20 @@ struct tallpass {
     int k = 0;
 };
 
+// The row of a row table's entry: the entry itself, or the low 32 bits of a sorted table's
+// (see sortrows). Those are taken in a register one entry at a time: left to itself, the
+// compiler masks a vector of entries and takes the rows out of it one by one, which made
+// the sorted pass 15 per cent slower (1.12 against 0.95 ns an element, below).
+template <bool Sorted, typename Index>
+MIXFILT_INLINE Index rowof(Index entry)
+{
+    if constexpr (!Sorted)
+        return entry;
+    Index row = static_cast<uint32_t>(entry);
+    asm("" : "+r"(row));
+    return row;
+}
+
 // Y(j) = (((Y(j) + C0(j) * x0) + C1(j) * x1) + ...) for the k columns of one pass, j over
 // the R rows (through the row table when there is one), W elements of Y at a time: every
 // element gets the operations of the scalar loop, in its order. Without a row table, or
@@ -26,7 +44,7 @@ struct tallpass {
 // columns in order, or, when the table meets fewer than one row a line, those of its rows
 // (ascending or not: there asking ahead in the table was 7 per cent slower with 400 of
 // 4000 rows and 7 per cent faster with 100).
-template <typename V, typename Index>
+template <typename V, bool Sorted, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  bool ordered, Index r, double* y)
 {
@@ -44,11 +62,11 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         } else if (byrows) {
             for (int t = 0; t < next.k; ++t)
                 for (Index e = 0; e < w; ++e)
-                    prefetchline(next.column[t] + rowtable[j + e]);
+                    prefetchline(next.column[t] + rowof<Sorted>(rowtable[j + e]));
         } else if (ordered) {
             if (__builtin_expect((j & 3) == 0, 0))
                 askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
-                         static_cast<int64_t>(r), [=](int64_t e) { return rowtable[e]; });
+                         static_cast<int64_t>(r), [=](int64_t e) { return rowof<Sorted>(rowtable[e]); });
         } else {
             sweep.step();
         }
@@ -57,8 +75,9 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         for (int t = 0; t < pass.k; ++t) {
             V a = {}, x;
             if (rowtable) {
+#pragma GCC unroll 8
                 for (Index e = 0; e < w; ++e)
-                    a[e] = pass.column[t][rowtable[j + e]];
+                    a[e] = pass.column[t][rowof<Sorted>(rowtable[j + e])];
             } else {
                 vload(&a, pass.column[t] + j);
             }
@@ -70,24 +89,24 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
     }
     for (; j < r; ++j)
         for (int t = 0; t < pass.k; ++t)
-            maddstore(&y[j], pass.column[t][rowtable ? rowtable[j] : j], pass.xs[t]);
+            maddstore(&y[j], pass.column[t][rowtable ? rowof<Sorted>(rowtable[j]) : j], pass.xs[t]);
 }
 
 #if defined(MIXFILT_VECTOR_AVX)
-template <typename Index>
+template <bool Sorted, typename Index>
 __attribute__((target("avx2"))) void tallmix_pass_avx2(const tallpass& pass, const tallpass& next, Index m,
                                                        const Index* rowtable, bool ordered, Index r,
                                                        double* y)
 {
-    tallmix_pass<vec4>(pass, next, m, rowtable, ordered, r, y);
+    tallmix_pass<vec4, Sorted>(pass, next, m, rowtable, ordered, r, y);
 }
 
-template <typename Index>
+template <bool Sorted, typename Index>
 __attribute__((target("avx512f"))) void tallmix_pass_avx512(const tallpass& pass, const tallpass& next,
                                                             Index m, const Index* rowtable, bool ordered,
                                                             Index r, double* y)
 {
-    tallmix_pass<vec8>(pass, next, m, rowtable, ordered, r, y);
+    tallmix_pass<vec8, Sorted>(pass, next, m, rowtable, ordered, r, y);
 }
 #endif
 
@@ -110,7 +129,7 @@ bool tallmix_gather(const double* a, Index m, Index n, const double* cols, Index
 // The columns of COLS in order, in passes of up to passcolumns; a rejected column ends the
 // loop after the terms of those before it. Each pass is converted while the one before it
 // runs, so that its lines can be asked for ahead; converting reads COLS only.
-template <typename Index>
+template <bool Sorted, typename Index>
 mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const double* cols, Index l,
                        const double* x, const Index* rowtable, bool ordered, Index r, double* y)
 {
@@ -124,17 +143,17 @@ mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const 
         if (level == vec_scalar) {
             for (int t = 0; t < pass.k; ++t)           // one column at a time, top to bottom
                 for (Index j = 0; j < r; ++j)
-                    maddstore(&y[j], pass.column[t][rowtable ? rowtable[j] : j], pass.xs[t]);
+                    maddstore(&y[j], pass.column[t][rowtable ? rowof<Sorted>(rowtable[j]) : j], pass.xs[t]);
         }
 #if defined(MIXFILT_VECTOR_AVX)
         else if (level == vec_avx512)
-            tallmix_pass_avx512(pass, next, m, rowtable, ordered, r, y);
+            tallmix_pass_avx512<Sorted>(pass, next, m, rowtable, ordered, r, y);
         else if (level == vec_avx2)
-            tallmix_pass_avx2(pass, next, m, rowtable, ordered, r, y);
+            tallmix_pass_avx2<Sorted>(pass, next, m, rowtable, ordered, r, y);
 #endif
 #if defined(MIXFILT_VECTOR)
         else
-            tallmix_pass<vec2>(pass, next, m, rowtable, ordered, r, y);
+            tallmix_pass<vec2, Sorted>(pass, next, m, rowtable, ordered, r, y);
 #else
         (void)ordered;
 #endif
@@ -145,13 +164,70 @@ mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const 
     return ok ? mix_ok : mix_badcol;
 }
 
+// A row table in random order that meets most lines of a column is gathered faster in
+// storage order, and Y's sums do not depend on the order in which its rows are visited: the
+// table is then sorted in place, the sums made in the sorted order and moved to their
+// places at the end. 1000 columns, 2000 of A's 4000 rows, cold, AVX2: 1.58 to 1.67 ns an
+// element in random order, 0.95 sorted here, 0.90 to 0.94 with ROWS given ascending. The
+// sort costs as much as a few columns' gathers: with 2000 rows it paid from between 24
+// and 48 columns on, with 500 rows from between 8 and 24; it is done from 8 columns for
+// each bit of R on. It needs 64-bit entries (the 64-bit builds), and rows and R below 2^31.
+template <typename Index>
+bool sortpays(Index m, Index r, Index l)
+{
+    const uint64_t limit = uint64_t(1) << 31, count = static_cast<uint64_t>(r);
+    if (!sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m)) || static_cast<uint64_t>(m) > limit ||
+        count > limit)
+        return false;
+    int bits = 0;
+    while (count >> bits)
+        ++bits;
+    return static_cast<uint64_t>(l) >= 8 * static_cast<uint64_t>(bits);
+}
+
+// Sorts the table by row, each entry then its place in ROWS times 2^32 plus its row.
+template <typename Index>
+void sortrows(Index* table, Index r)
+{
+    for (Index e = 0; e < r; ++e)
+        table[e] = static_cast<Index>(static_cast<uint64_t>(table[e]) << 32 | static_cast<uint64_t>(e));
+    std::sort(table, table + r);
+    for (Index e = 0; e < r; ++e) {
+        const uint64_t entry = static_cast<uint64_t>(table[e]);
+        table[e] = static_cast<Index>(entry << 32 | entry >> 32);
+    }
+}
+
+// Moves the sum of each sorted entry to its place in ROWS, cycle by cycle through the
+// permutation; bit 63 marks the entries moved (their places are below 2^31).
+template <typename Index>
+void unsortsums(Index* table, Index r, double* y)
+{
+    const uint64_t moved = uint64_t(1) << 63;
+    for (Index first = 0; first < r; ++first) {
+        if (static_cast<uint64_t>(table[first]) & moved)
+            continue;
+        double carry = y[first];                        // the sum of entry e, bound for its place
+        for (Index e = first;;) {
+            const Index to = static_cast<Index>(static_cast<uint64_t>(table[e]) >> 32);
+            table[e] = static_cast<Index>(static_cast<uint64_t>(table[e]) | moved);
+            if (to == first) {
+                y[first] = carry;
+                break;
+            }
+            std::swap(carry, y[to]);
+            e = to;
+        }
+    }
+}
+
 }  // namespace
 
 template <typename Index>
 mixstatus tallmix_cols_at(veclevel level, const double* a, Index m, Index n, const double* cols, Index l,
                           const double* x, double* y)
 {
-    return tallmix_loop<Index>(level, a, m, n, cols, l, x, nullptr, true, m, y);
+    return tallmix_loop<false, Index>(level, a, m, n, cols, l, x, nullptr, true, m, y);
 }
 
 template <typename Index>
@@ -162,7 +238,15 @@ mixstatus tallmix_rowscols_at(veclevel level, const double* a, Index m, Index n,
     if (!mixtable(rows, r, m, rowtable))          // every row before any column
         return mix_badrow;
     const bool ordered = level != vec_scalar && readsinorder(rowtable, r, m);   // only the vector levels ask ahead
-    return tallmix_loop<Index>(level, a, m, n, cols, l, x, rowtable, ordered, r, y);
+    if constexpr (sizeof(Index) == 8) {
+        if (level != vec_scalar && !ordered && sortpays(m, r, l)) {
+            sortrows(rowtable, r);
+            const mixstatus status = tallmix_loop<true, Index>(level, a, m, n, cols, l, x, rowtable, true, r, y);
+            unsortsums(rowtable, r, y);
+            return status;
+        }
+    }
+    return tallmix_loop<false, Index>(level, a, m, n, cols, l, x, rowtable, ordered, r, y);
 }
 
 template <typename Index>

@@ -14,8 +14,8 @@ template <typename Index>
                                      const double* cols, Index l, const double* x, double* y);
 
 // Y(j) = sum over i of A(ROWS(j), COLS(i)) * X(i), j = 0 .. R-1. Every ROWS element is
-// converted into rowtable (R entries of scratch owned by the caller) before any COLS
-// element; mix_badrow at the first rejected row.
+// converted into rowtable (R entries of scratch owned by the caller, which the kernel may
+// reorder) before any COLS element; mix_badrow at the first rejected row.
 template <typename Index>
 [[nodiscard]] mixstatus tallmix_rowscols(const double* a, Index m, Index n,
                                          const double* rows, Index r, Index* rowtable,

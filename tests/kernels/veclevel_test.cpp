@@ -62,7 +62,7 @@ TEST(VectorLevels, TallmixMatchesTheScalarLoop)
         if (!veclevel_has(level))
             continue;
         for (int64_t m : sizes)
-            for (int64_t l : {1, 3, 4, 5, 9}) {
+            for (int64_t l : {1, 3, 4, 5, 9, 70}) {      // 70: enough columns to sort a random ROWS
                 const int64_t n = 6;
                 std::vector<double> a = block(g, m * n), x = block(g, l), cols = indices(g, l, n);
                 std::vector<double> rows = indices(g, m + 2, m);
@@ -76,14 +76,19 @@ TEST(VectorLevels, TallmixMatchesTheScalarLoop)
                     if (ascending)
                         std::sort(rows.begin(), rows.end());
                     std::vector<int64_t> table(rows.size());
-                    std::vector<double> wantr(rows.size(), 0.0), gotr = wantr;
+                    std::vector<uint64_t> utable(rows.size());
+                    std::vector<double> wantr(rows.size(), 0.0), gotr = wantr, gotu = wantr;
                     const int64_t r = static_cast<int64_t>(rows.size());
                     EXPECT_EQ(tallmix_rowscols_at<int64_t>(vec_scalar, a.data(), m, n, rows.data(), r, table.data(),
                                                            cols.data(), l, x.data(), wantr.data()),
                               tallmix_rowscols_at<int64_t>(level, a.data(), m, n, rows.data(), r, table.data(),
                                                            cols.data(), l, x.data(), gotr.data()));
-                    EXPECT_TRUE(samebits(gotr, wantr))
-                        << "level " << level << " with ROWS" << (ascending ? ", ascending, " : ", ") << m << " rows";
+                    EXPECT_EQ(tallmix_rowscols_at<uint64_t>(level, a.data(), m, n, rows.data(), r, utable.data(),
+                                                            cols.data(), l, x.data(), gotu.data()),
+                              l > 2 ? mix_badcol : mix_ok);
+                    EXPECT_TRUE(samebits(gotr, wantr) && samebits(gotu, wantr))
+                        << "level " << level << " with ROWS" << (ascending ? ", ascending, " : ", ") << m << " rows, "
+                        << l << " columns";
                 }
             }
     }
