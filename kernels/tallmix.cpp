@@ -238,6 +238,7 @@ mixstatus tallmix_rowscols_at(veclevel level, const double* a, Index m, Index n,
     if (!mixtable(rows, r, m, rowtable))          // every row before any column
         return mix_badrow;
     const bool ordered = level != vec_scalar && readsinorder(rowtable, r, m);   // only the vector levels ask ahead
+#if defined(MIXFILT_VECTOR)                             // the scalar loop reads in any order
     if constexpr (sizeof(Index) == 8) {
         if (level != vec_scalar && !ordered && sortpays(m, r, l)) {
             sortrows(rowtable, r);
@@ -246,6 +247,7 @@ mixstatus tallmix_rowscols_at(veclevel level, const double* a, Index m, Index n,
             return status;
         }
     }
+#endif
     return tallmix_loop<false, Index>(level, a, m, n, cols, l, x, rowtable, ordered, r, y);
 }
 
