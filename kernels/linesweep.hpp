@@ -38,6 +38,27 @@ MIXFILT_INLINE void askahead(const double* const* cols, int k, const double* con
     }
 }
 
+// How far ahead in a row table in random order a pass asks for its own columns' lines:
+// 32 entries. They were asked for into the second-level cache while the pass before ran
+// (linesweep below); asked for again ahead of the gathers, the gathers wait less for
+// them. widemix of 1000 of 4000 rows in random order, A 4000 x 4000, cold, AVX2: 9.5 to
+// 9.9 ms without, 8.3 to 8.9 ms 32 entries ahead, 8.4 to 9.0 at 64, 8.7 to 9.3 at 12 and
+// 8.7 to 9.7 at 8; asking also for the next pass's rows near the end of a pass, as
+// askahead does, 9.0 to 9.4.
+const int64_t aheadrandom = 32;
+
+// At entry j of a pass over the columns cols through a row table in random order, asks
+// for the line of entry j + aheadrandom in each of them. Every address lies inside its
+// column.
+template <typename Row>
+MIXFILT_INLINE void askown(const double* const* cols, int k, int64_t j, int64_t count, Row row)
+{
+    const int64_t e = j + aheadrandom;
+    if (e < count)
+        for (int t = 0; t < k; ++t)
+            prefetchline(cols[t] + row(e));
+}
+
 // Whether R selected rows of a column of M doubles meet on average one line (8 rows) or
 // more: then most of its lines are read, and asking for all of them in order is worth it;
 // else only the lines of the selected rows are asked for.

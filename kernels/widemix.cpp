@@ -49,8 +49,11 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
             else if (ordered)
                 askahead(column, static_cast<int>(w), next, static_cast<int>(w), static_cast<int64_t>(k),
                          static_cast<int64_t>(r), [=](int64_t e) { return rowtable[e]; });
-            else
+            else {
                 sweep.step();
+                askown(column, static_cast<int>(w), static_cast<int64_t>(k), static_cast<int64_t>(r),
+                       [=](int64_t e) { return rowtable[e]; });
+            }
             vsplat(&xk, x[k]);
             for (Index e = 0; e < w; ++e)
                 terms[e] = column[e][row];
