@@ -28,8 +28,9 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
         // is asked for at every row, going on into the next block's (with 1000 of 4000
         // rows: 1.8 ns an element, against 2.1 asking at every fourth and 2.2 for the
         // sweep); any other jumps about beyond what the processor foresees, and while one
-        // block is formed all lines of the next one are asked for in order. When ROWS meets
-        // few lines, the lines of its rows in the next block are asked for.
+        // block is formed all lines of the next one are asked for in order, and its own
+        // rows' lines a few entries ahead of the gathers (askown). When ROWS meets few
+        // lines, the lines of its rows in the next block are asked for.
         const double* column[sizeof(V) / sizeof(double)];
         const double* next[sizeof(V) / sizeof(double)];
         for (Index e = 0; e < w; ++e) {
