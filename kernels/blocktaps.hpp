@@ -74,8 +74,17 @@ MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R])
             vload(&samples[b], c.x + at + b * w);
 #pragma GCC unroll 8
         for (int t = 0; t < NT; ++t) {
+            // With several blocks each sample feeds several multiplies, and the adds and
+            // multiplies fill the floating-point pipes: the tap is broadcast by the load
+            // unit. With one block (a sample load per multiply) the load unit is the
+            // limit, and the tap goes through the pipes (AVX2, cold, 512 x 512: latfiltS
+            // 9 x 9 3.60 to 3.45 ms, 17 x 17 11.8 to 10.7 ms; one block for every filter,
+            // 3 x 3 0.58 to 0.60 ms).
             V tap;
-            vsplat(&tap, c.h[t * c.p + hi]);
+            if constexpr (NT > 1)
+                vsplatat(&tap, &c.h[t * c.p + hi]);
+            else
+                vsplat(&tap, c.h[t * c.p + hi]);
 #pragma GCC unroll 8
             for (int b = 0; b < R; ++b) {
                 V product = TapFirst ? tap * samples[b] : samples[b] * tap;

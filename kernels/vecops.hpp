@@ -44,6 +44,15 @@ MIXFILT_INLINE void vsplat(vec8* v, double x)
     *v = vec8{x, x, x, x, x, x, x, x};
 }
 
+// A register filled with the double at p: a broadcast from memory where the processor has
+// one (AVX, below), which the load unit carries out, where vsplat's shuffle takes a slot
+// of the floating-point pipes; the two-doubles form loads and duplicates in one step
+// either way.
+MIXFILT_INLINE void vsplatat(vec2* v, const double* p)
+{
+    vsplat(v, *p);
+}
+
 // Asks for the line at p, to be kept in the second-level cache. A hint that fills the first
 // level holds one of its few outstanding misses per line until the line arrives, and the
 // lines asked for ahead then wait on each other; filled into the second level, many more
@@ -76,6 +85,16 @@ __attribute__((target("avx"))) inline void vstream(double* p, const vec4* v)
 __attribute__((target("avx512f"))) inline void vstream(double* p, const vec8* v)
 {
     _mm512_stream_pd(p, *v);
+}
+
+__attribute__((target("avx"))) inline void vsplatat(vec4* v, const double* p)
+{
+    *v = _mm256_broadcast_sd(p);
+}
+
+__attribute__((target("avx512f"))) inline void vsplatat(vec8* v, const double* p)
+{
+    vsplat(v, *p);
 }
 
 inline void vstreamed()
