@@ -74,10 +74,13 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         vload(&sum, y + j);
         for (int t = 0; t < pass.k; ++t) {
             V a = {}, x;
-            if (rowtable) {
+            if (rowtable && Sorted) {                   // unrolled, or each row goes through memory
 #pragma GCC unroll 8
                 for (Index e = 0; e < w; ++e)
                     a[e] = pass.column[t][rowof<Sorted>(rowtable[j + e])];
+            } else if (rowtable) {                      // as it stands: unrolled, 5 per cent slower
+                for (Index e = 0; e < w; ++e)
+                    a[e] = pass.column[t][rowtable[j + e]];
             } else {
                 vload(&a, pass.column[t] + j);
             }
@@ -171,7 +174,11 @@ mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const 
 // element in random order, 0.95 sorted here, 0.90 to 0.94 with ROWS given ascending. The
 // sort costs as much as a few columns' gathers: with 2000 rows it paid from between 24
 // and 48 columns on, with 500 rows from between 8 and 24; it is done from 8 columns for
-// each bit of R on. It needs 64-bit entries (the 64-bit builds), and rows and R below 2^31.
+// each bit of R on. It pays only where the columns come from memory: with columns of 2
+// MiB and more in all (4000 x 4000, 2000 rows, 100 columns: 0.33 → 0.28 ms cold, 0.23 →
+// 0.25 warm); with 0.8 MiB (1000 x 4000, 1000 rows, 100 columns) 0.13 ms cold either way
+// and 0.09 → 0.12 ms warm. It needs 64-bit entries (the 64-bit builds), and rows and R
+// below 2^31.
 template <typename Index>
 bool sortpays(Index m, Index r, Index l)
 {
@@ -182,7 +189,8 @@ bool sortpays(Index m, Index r, Index l)
     int bits = 0;
     while (count >> bits)
         ++bits;
-    return static_cast<uint64_t>(l) >= 8 * static_cast<uint64_t>(bits);
+    const uint64_t columns = static_cast<uint64_t>(l), rows = static_cast<uint64_t>(m);
+    return columns >= 8 * static_cast<uint64_t>(bits) && columns * rows >= (uint64_t(2) << 20) / sizeof(double);
 }
 
 // Sorts the table by row, each entry then its place in ROWS times 2^32 plus its row.
