@@ -28,7 +28,7 @@ MIXFILT_INLINE void vstore(double* p, const V* v)
 }
 
 // Written out per width: the compiler makes each one broadcast instruction, where a loop
-// over the lanes became two at AVX2.
+// over the lanes became two at AVX2. The eight-doubles form is below, with its target.
 MIXFILT_INLINE void vsplat(vec2* v, double x)
 {
     *v = vec2{x, x};
@@ -37,11 +37,6 @@ MIXFILT_INLINE void vsplat(vec2* v, double x)
 MIXFILT_INLINE void vsplat(vec4* v, double x)
 {
     *v = vec4{x, x, x, x};
-}
-
-MIXFILT_INLINE void vsplat(vec8* v, double x)
-{
-    *v = vec8{x, x, x, x, x, x, x, x};
 }
 
 // A register filled with the double at p: a broadcast from memory where the processor has
@@ -92,9 +87,17 @@ __attribute__((target("avx"))) inline void vsplatat(vec4* v, const double* p)
     *v = _mm256_broadcast_sd(p);
 }
 
+// Eight lanes by the intrinsic: from the written-out form in a function built for
+// AVX-512, GCC 12 fills the lanes one at a time, eight masked broadcasts where one does
+// (the filters at AVX-512 ran at 0.6 to 0.9 times their AVX2 speed with it).
+__attribute__((target("avx512f"))) inline void vsplat(vec8* v, double x)
+{
+    *v = _mm512_set1_pd(x);
+}
+
 __attribute__((target("avx512f"))) inline void vsplatat(vec8* v, const double* p)
 {
-    vsplat(v, *p);
+    *v = _mm512_set1_pd(*p);
 }
 
 inline void vstreamed()
