@@ -7,18 +7,19 @@
 #include "vecops.hpp"
 
 // How far ahead of the row being read a pass that reads its columns in storage order asks
-// for their lines: 8 lines (64 rows). For tallmix of 1000 columns of a 4000 x 4000 A, cold,
-// at AVX2, this reads at 0.83 to 0.86 of the read limit (A in 4 KiB pages; 0.87 to 0.90 in
-// 2 MiB pages), against 0.63 to 0.67 (0.68 to 0.73) with the next pass's lines swept in
-// meanwhile; 4 to 48 lines ahead, and into the first-level cache instead, all measured
-// within 0.03 of it. The processor's own prefetcher follows each column, but starts anew
-// at every column and page, and holds back with several columns in flight. A pass through
-// an ascending row table asks for the line of the entry as far ahead in the table: with
-// 2000 of A's 4000 rows, ascending, tallmix of 1000 columns took 0.92 to 0.94 ns an element
-// (asking at every fourth entry), against 0.95 to 0.96 for 32 entries ahead, 0.96 to 0.99
-// for 16, 1.0 for 128, and 1.25 to 1.33 for the sweep of the next pass that a table in
-// random order needs.
-const int64_t aheadrows = 64;
+// for their lines: 32 lines (256 rows). The processor's own prefetcher follows each column,
+// but starts anew at every column and page, and holds back with several columns in flight.
+// For tallmix of 1000 columns of a 4000 x 4000 A, cold, the fastest of four to six runs:
+// on an AMD EPYC of the fifth Zen generation (2026-12) at AVX-512, 0.93 to 1.02 ms against
+// 1.17 to 1.22 at 8 lines, 1.01 to 1.37 at 16, 1.19 at 24 and 0.96 at 64; on one
+// of the first generation at AVX2, 8 lines read at 0.83 to 0.86 of the read limit, 4 to
+// 48 lines within 0.03 of it, and a sweep of the next pass's lines meanwhile at 0.63 to
+// 0.67. A pass through an ascending row table asks for the line of the entry as far ahead
+// in the table: widemix of 1000 of A's 4000 rows, ascending, 3.8 to 4.6 ms at 256 entries
+// against 3.6 to 4.3 at 128 and 5.0 to 5.3 at 64 (the fifth generation, as above); on the
+// first, tallmix through 2000 rows took 0.92 to 0.94 ns an element at 64 entries, 1.0 at
+// 128, and 1.25 to 1.33 for the sweep of the next pass that a table in random order needs.
+const int64_t aheadrows = 256;
 
 // At entry j of a pass over the columns cols that reads them at rows row(0) .. row(count-1),
 // ascending, asks for the line of entry j + aheadrows in each of them; past their end, for
