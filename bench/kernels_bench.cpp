@@ -209,6 +209,7 @@ const Index MA = 4000, NA = 4000;   // the dense matrix of tallmix and widemix
 // and the multiply-then-add peak of each vector level (GFLOP/s; 0 where not measured).
 double readlimit = 0.0;
 double peaklimit[vec_neon + 1] = {};
+double copylimit = 0.0;     // GB/s moved by the streaming copy: bytes read plus bytes written
 
 // A kernel's rate in unit from the work of one call and the seconds of all the timed
 // calls, and under name its fraction of limit, when that was measured.
@@ -218,6 +219,19 @@ void limitrate(benchmark::State& state, const char* unit, double perpass, double
     rate(state, unit, perpass);
     if (limit > 0.0 && seconds > 0.0)
         state.counters[name] = perpass * 1e-9 * static_cast<double>(state.iterations()) / seconds / limit;
+}
+
+// A filter's rate (GFLOP/s), its fraction of the peak (of_peak) and of its bound (of_bound):
+// the longer of the peak's time for its flops and the copy limit's time for reading the
+// image and writing the result once each. A small filter is bounded by memory: a 3 x 3
+// filter does 18 flops an output and moves 16 bytes or more.
+void filterrate(benchmark::State& state, veclevel lv, double flops, double bytes, double seconds)
+{
+    limitrate(state, "GFLOP/s", flops, seconds, "of_peak", peaklimit[lv]);
+    if (peaklimit[lv] > 0.0 && copylimit > 0.0 && seconds > 0.0) {
+        const double bound = std::max(flops / peaklimit[lv], bytes / copylimit) * 1e-9;
+        state.counters["of_bound"] = bound * static_cast<double>(state.iterations()) / seconds;
+    }
 }
 
 // The dense matrix of tallmix and widemix, in the pages of the benchmark's third argument:
@@ -419,7 +433,7 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
         std::abort();
     const double seconds =
         timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); });
-    limitrate(state, "GFLOP/s", 2.0 * taps * taps * m * n, seconds, "of_peak", peaklimit[lv]);
+    filterrate(state, lv, 2.0 * taps * taps * m * n, 16.0 * m * n, seconds);
 }
 
 void BM_latfiltS(benchmark::State& state)
@@ -474,8 +488,8 @@ void dilfilt_bench(benchmark::State& state, int64_t side, int64_t taps = FP)
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
     const double seconds =
         timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); });
-    limitrate(state, "GFLOP/s", 2.0 * taps * taps * static_cast<double>(plan.my * plan.ny), seconds, "of_peak",
-              peaklimit[lv]);
+    filterrate(state, lv, 2.0 * taps * taps * static_cast<double>(plan.my * plan.ny),
+               8.0 * static_cast<double>(m * n + plan.my * plan.ny), seconds);
 }
 
 void BM_dilfilt(benchmark::State& state)
@@ -536,6 +550,7 @@ void BM_limit_streamcopy(benchmark::State& state)
     double* a = bigarray(1.0);
     double* b = bigarray(0.0);
     const bool avx = __builtin_cpu_supports("avx");
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (avx)
             streamcopy_avx(a, b, BIG);
@@ -543,6 +558,8 @@ void BM_limit_streamcopy(benchmark::State& state)
             streamcopy_sse2(a, b, BIG);
         benchmark::ClobberMemory();
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    copylimit = 16e-9 * static_cast<double>(BIG) * static_cast<double>(state.iterations()) / seconds;
     rate(state, "GB/s", 16.0 * static_cast<double>(BIG));
     std::free(a);
     std::free(b);
