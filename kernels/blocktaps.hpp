@@ -36,19 +36,28 @@
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
+// shared: a filter column that reaches only some blocks of a chain loads its samples once
+// for them all, testing each block at each tap, where otherwise it runs one block at a
+// time. AVX-512 (the fifth Zen generation, cold, the fastest of four runs): dilfilt 9 x 9
+// 3.17 to 2.61 ms, latfilt 0.99 to 0.87, latfiltS 1.20 to 1.13, 7 to 12 per cent faster
+// from 17 x 17 on; 3 x 3 latfilt and latfiltS 8 to 16 per cent slower, dilfilt 21 per
+// cent faster. Not measured apart from the noise at the narrower widths.
 template <typename V>
 struct blockshape;
 template <>
 struct blockshape<vec2> {
     static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0;
+    static const bool shared = false;
 };
 template <>
 struct blockshape<vec4> {
     static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5;
+    static const bool shared = false;
 };
 template <>
 struct blockshape<vec8> {
     static const int T = 4, R = 4, narrowT = 4, narrowR = 4, narrowq = 0;
+    static const bool shared = true;
 };
 
 // How a filter column's P taps meet the image: tap i (i = 0 .. P-1, in the order they are
@@ -67,8 +76,9 @@ struct blocktaps {
 // Adds the taps into NT blocks, s[0 .. NT-1], in the order above, each product and sum
 // rounded to double. Nothing is tested or corrected between taps: every read must lie in
 // the image as it stands, which the caller has checked for the whole column.
-template <typename V, int NT, int R, bool TapFirst>
-MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R])
+// Some: only the blocks tlo .. thi-1 get taps, c.h being block tlo's filter column.
+template <typename V, int NT, int R, bool TapFirst, bool Some = false>
+MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R], int tlo = 0, int thi = NT)
 {
     const ptrdiff_t w = sizeof(V) / sizeof(double);
     ptrdiff_t at = c.at, hi = 0;
@@ -79,6 +89,8 @@ MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R])
             vload(&samples[b], c.x + at + b * w);
 #pragma GCC unroll 8
         for (int t = 0; t < NT; ++t) {
+            if (Some && (t < tlo || t >= thi))
+                continue;
             // With several blocks each sample feeds several multiplies, and the adds and
             // multiplies fill the floating-point pipes: the tap is broadcast by the load
             // unit. With one block (a sample load per multiply) the load unit is the
@@ -87,9 +99,9 @@ MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R])
             // 3 x 3 0.58 to 0.60 ms).
             V tap;
             if constexpr (NT > 1)
-                vsplatat(&tap, &c.h[t * c.p + hi]);
+                vsplatat(&tap, &c.h[(t - tlo) * c.p + hi]);
             else
-                vsplat(&tap, c.h[t * c.p + hi]);
+                vsplat(&tap, c.h[(t - tlo) * c.p + hi]);
 #pragma GCC unroll 8
             for (int b = 0; b < R; ++b) {
                 V product = TapFirst ? tap * samples[b] : samples[b] * tap;
@@ -100,13 +112,18 @@ MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R])
 }
 
 // The same for the blocks tlo .. thi-1 of a chain of T (the column reaches only those):
-// all T at once when it reaches every one, else one block at a time, so that each block's
-// sums stay in registers. c.h is then block tlo's filter column.
+// all T at once when it reaches every one, else those blocks with shared loads (the
+// width's shape says shared) or one block at a time, so that each block's sums stay in
+// registers. c.h is then block tlo's filter column.
 template <typename V, int T, int R, bool TapFirst>
 MIXFILT_INLINE void blocktaps_chain(blocktaps c, int tlo, int thi, V (*s)[R])
 {
     if (tlo == 0 && thi == T) {
         blocktaps_add<V, T, R, TapFirst>(c, s);
+        return;
+    }
+    if constexpr (blockshape<V>::shared) {
+        blocktaps_add<V, T, R, TapFirst, true>(c, s, tlo, thi);
         return;
     }
     const double* h = c.h;
