@@ -205,24 +205,31 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                     o[t] = static_cast<int32_t>(o[t] + by < rows ? o[t] + by : o[t] + by - rows);
                 ru = static_cast<int32_t>(ru + by < rows ? ru + by : ru + by - rows);
             };
-            // A chain of one column whose filter columns each read one image column (S12 =
-            // 0) reads one image column that the chain before it did not: the first-tap
-            // column of its output column, which it starts cold, the processor's prefetcher
-            // starting over at each column. The rows of each block are asked for a chain
-            // ahead (latfiltS 512 x 512, AVX2, cold: 3 x 3 0.63 to 0.57 ms, 5 x 5 1.29 to
-            // 1.19 ms, larger filters unchanged); with chains of three columns (SSE2) that
-            // was 3 per cent slower.
-            const double* next = nullptr;
-            if (T == 1 && wk.s12m == 0) {
-                const int64_t nfirst = a + 1 < length ? first : first + 1, na = a + 1 < length ? a + 1 : 0;
+            // A chain whose filter columns each read one image column (S12 = 0) reads as
+            // many image columns that the chain before it did not as it has output columns:
+            // the first-tap columns of those, which it starts cold, the processor's
+            // prefetcher starting over at each column. The rows of each block are asked for
+            // in the next chain's columns a chain ahead. latfiltS, 512 x 512 image, cold, on
+            // the fifth Zen generation, against asking for them in chains of one column only:
+            // 9 x 9 at AVX-512 (chains of four) 1.02 to 1.11 ms down to 0.71 to 0.76, at
+            // AVX2 (two) 1.88 to 1.52, at SSE2 (three) 3.32 to 2.83; AVX-512 3 x 3 0.26 to
+            // 0.20 ms, 17 x 17 2.35 to 1.95. Chains of one column (AVX2's filters of at most
+            // five columns) on the first generation, against not asking: 3 x 3 0.63 to 0.57
+            // ms, 5 x 5 1.29 to 1.19 ms, larger filters unchanged.
+            const double* next[T] = {};
+            int nn = 0;
+            if (wk.s12m == 0) {
+                const int64_t nfirst = a + T < length ? first : first + 1, na = a + T < length ? a + T : 0;
                 if (nfirst < cycles)
-                    next = x + static_cast<ptrdiff_t>((c0 + (nfirst + na * s11) % n) % n) * m;
+                    for (; nn < T && na + nn < length; ++nn)
+                        next[nn] = x + static_cast<ptrdiff_t>((c0 + (nfirst + (na + nn) * s11) % n) % n) * m;
             }
             int64_t i = 0;
             for (; i + R * w <= rows; i += R * w) {
-                if (next && ru + R * w <= rows)
-                    for (int64_t e = 0; e < R * w; e += 8)
-                        prefetchline(next + ru + e);
+                if (ru + R * w <= rows)
+                    for (int k = 0; k < nn; ++k)
+                        for (int64_t e = 0; e < R * w; e += 8)
+                            prefetchline(next[k] + ru + e);
                 latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
                 down(R * w);
             }
