@@ -205,31 +205,48 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                     o[t] = static_cast<int32_t>(o[t] + by < rows ? o[t] + by : o[t] + by - rows);
                 ru = static_cast<int32_t>(ru + by < rows ? ru + by : ru + by - rows);
             };
-            // A chain whose filter columns each read one image column (S12 = 0) reads as
-            // many image columns that the chain before it did not as it has output columns:
-            // the first-tap columns of those, which it starts cold, the processor's
-            // prefetcher starting over at each column. The rows of each block are asked for
-            // in the next chain's columns a chain ahead. latfiltS, 512 x 512 image, cold, on
-            // the fifth Zen generation, against asking for them in chains of one column only:
-            // 9 x 9 at AVX-512 (chains of four) 1.02 to 1.11 ms down to 0.71 to 0.76, at
-            // AVX2 (two) 1.88 to 1.52, at SSE2 (three) 3.32 to 2.83; AVX-512 3 x 3 0.26 to
-            // 0.20 ms, 17 x 17 2.35 to 1.95. Chains of one column (AVX2's filters of at most
-            // five columns) on the first generation, against not asking: 3 x 3 0.63 to 0.57
-            // ms, 5 x 5 1.29 to 1.19 ms, larger filters unchanged.
-            const double* next[T] = {};
-            int nn = 0;
-            if (wk.s12m == 0) {
-                const int64_t nfirst = a + T < length ? first : first + 1, na = a + T < length ? a + T : 0;
-                if (nfirst < cycles)
-                    for (; nn < T && na + nn < length; ++nn)
-                        next[nn] = x + static_cast<ptrdiff_t>((c0 + (nfirst + (na + nn) * s11) % n) % n) * m;
+            // The next chain reads as many image columns that this one did not as it has
+            // output columns, which it would start cold, the processor's prefetcher
+            // starting over at each column: the first-tap columns of its output columns
+            // when each filter column reads one image column (S12 = 0), else among those and
+            // the last-tap columns (which ones depends on the signs of the steps). The rows
+            // of each of its blocks there are asked for a chain ahead. latfiltS, 512 x 512
+            // image, cold, on the fifth Zen generation, against asking for them in chains of
+            // one column only: 9 x 9 at AVX-512 (chains of four) 1.02 to 1.11 ms down to 0.71
+            // to 0.76, at AVX2 (two) 1.88 to 1.52, at SSE2 (three) 3.32 to 2.83; AVX-512 3 x 3
+            // 0.26 to 0.20 ms, 17 x 17 2.35 to 1.95. Chains of one column (AVX2's filters of
+            // at most five columns) on the first generation, against not asking: 3 x 3 0.63
+            // to 0.57 ms, 5 x 5 1.29 to 1.19 ms, larger filters unchanged. The last-tap
+            // columns too, latfilt with L = [1 1; -1 1] at AVX-512: 3 x 3 0.40 to 0.22 ms,
+            // 5 x 5 0.45 to 0.35, 9 x 9 0.83 to 0.75, 17 x 17 2.78 to 2.52.
+            ptrdiff_t askcol[2 * T];                    // column offset, and row moved from block 0's
+            int64_t askrow[2 * T];
+            int na = 0;
+            {
+                const int64_t nfirst = a + T < length ? first : first + 1, nat = a + T < length ? a + T : 0;
+                const int64_t s12 = wk.s12m / m;
+                const int64_t lastcol = (p - 1) % n * s12 % n, lastrow = (p - 1) % rows * wk.s22 % rows;
+                for (int64_t t = 0; nfirst < cycles && t < T && nat + t < length; ++t) {
+                    const int64_t col = (c0 + (nfirst + (nat + t) * s11) % n) % n;
+                    const int64_t row = t * s21 % rows;
+                    askcol[na] = static_cast<ptrdiff_t>(col) * m;
+                    askrow[na++] = row;
+                    if (s12 != 0) {
+                        askcol[na] = static_cast<ptrdiff_t>((col - lastcol + n) % n) * m;
+                        askrow[na++] = (row - lastrow + rows) % rows;
+                    }
+                }
             }
             int64_t i = 0;
             for (; i + R * w <= rows; i += R * w) {
-                if (ru + R * w <= rows)
-                    for (int k = 0; k < nn; ++k)
+                for (int k = 0; k < na; ++k) {
+                    int64_t row = r0 + askrow[k] + i;   // below 3 * M: no division per block
+                    row = row < rows ? row : row - rows;
+                    row = row < rows ? row : row - rows;
+                    if (row + R * w <= rows)
                         for (int64_t e = 0; e < R * w; e += 8)
-                            prefetchline(next[k] + ru + e);
+                            prefetchline(x + askcol[k] + row + e);
+                }
                 latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
                 down(R * w);
             }
