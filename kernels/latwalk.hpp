@@ -85,17 +85,38 @@ struct latwalk_bounds {
     int64_t rowlo, rowhi, collo, colhi;
 };
 
+// The span of a filter column's P - 1 moves of d, each shorter than limit, into *span;
+// false when it reaches limit or more, so that every start wraps. The product is formed
+// only once it is known to be below limit: P - 1 moves of half the image's offsets pass
+// 2^63 when the image has 2^33 elements or more.
+inline bool latwalk_span(int64_t moves, int64_t d, int64_t limit, int64_t* span)
+{
+    const int64_t step = d < 0 ? -d : d;
+    if (step != 0 && moves > (limit - 1) / step)
+        return false;
+    *span = moves * d;
+    return true;
+}
+
 template <typename V, int R>
 latwalk_bounds latwalk_boundsof(int32_t m, int32_t p, const latwalk& wk)
 {
     latwalk_bounds bd;
     bd.drow = wk.s22 > m - wk.s22 ? static_cast<int64_t>(wk.s22) - m : wk.s22;
     bd.dcol = wk.s12m > wk.mn - wk.s12m ? static_cast<int64_t>(wk.s12m) - wk.mn : wk.s12m;
-    const int64_t rowspan = (p - 1) * bd.drow, colspan = (p - 1) * bd.dcol;
-    bd.rowlo = std::max<int64_t>(rowspan, 0);
-    bd.rowhi = m - R * static_cast<int64_t>(sizeof(V) / sizeof(double)) + std::min<int64_t>(rowspan, 0);
-    bd.collo = std::max<int64_t>(colspan, 0);
-    bd.colhi = wk.mn - m + std::min<int64_t>(colspan, 0);
+    int64_t rowspan, colspan;
+    if (latwalk_span(p - 1, bd.drow, m, &rowspan)) {
+        bd.rowlo = std::max<int64_t>(rowspan, 0);
+        bd.rowhi = m - R * static_cast<int64_t>(sizeof(V) / sizeof(double)) + std::min<int64_t>(rowspan, 0);
+    } else {
+        bd.rowlo = 0, bd.rowhi = -1;
+    }
+    if (latwalk_span(p - 1, bd.dcol, wk.mn, &colspan)) {
+        bd.collo = std::max<int64_t>(colspan, 0);
+        bd.colhi = wk.mn - m + std::min<int64_t>(colspan, 0);
+    } else {
+        bd.collo = 0, bd.colhi = -1;
+    }
     return bd;
 }
 

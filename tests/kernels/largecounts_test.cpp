@@ -10,6 +10,7 @@
 #include "kernels/dilfilt.hpp"
 #include "kernels/latfilt.hpp"
 #include "kernels/latfiltS.hpp"
+#include "kernels/latwalk.hpp"
 #include "kernels/mixindex.hpp"
 #include "kernels/widemix.hpp"
 #if defined(__linux__)
@@ -53,6 +54,32 @@ TEST(LargeCounts, FiltersWithoutTapsGiveZerosWithoutWalkingTheirColumns)
         EXPECT_EQ(y, std::vector<double>(9, 0.0)) << "level " << level;
         EXPECT_EQ(z, std::vector<double>(9, 0.0)) << "level " << level;
     }
+}
+
+// The lattice walk's no-wrap ranges for a filter of 2^31 - 1 rows over an image of 2^31 - 1
+// rows and columns whose taps move nearly half the image's columns each: the columns'
+// span, about 2^92 offsets, cannot be formed in 64 bits (formed anyway, it wrapped to a
+// range of 2^61 starts that the walk would have read without corrections); every start
+// wraps, so the range is empty. The image itself is never touched.
+TEST(LargeCounts, WalkRangesOfAFilterSpanningPastTheImageAreEmpty)
+{
+    if (sizeof(ptrdiff_t) < 8)
+        GTEST_SKIP() << "offsets of 32 bits cannot express the image";
+    const int64_t side = INT32_MAX;
+    latwalk wk;
+    wk.mn = static_cast<ptrdiff_t>(side * side);
+    wk.s11m = 0;
+    wk.s12m = static_cast<ptrdiff_t>((side / 2 - 1) * side);
+    wk.s21 = 0;
+    wk.s22 = 1;
+    const latwalk_bounds bd = latwalk_boundsof<vec2, 1>(INT32_MAX, INT32_MAX, wk);
+    EXPECT_GT(bd.collo, bd.colhi);
+    EXPECT_GT(bd.rowlo, bd.rowhi);              // 2^31 - 2 row moves reach past 2^31 - 1 rows
+    // A filter of two rows spans one move of each: both ranges hold starts.
+    const latwalk_bounds two = latwalk_boundsof<vec2, 1>(INT32_MAX, 2, wk);
+    EXPECT_EQ(two.collo, wk.s12m);
+    EXPECT_EQ(two.colhi, wk.mn - side);
+    EXPECT_EQ(two.rowlo, 1);
 }
 
 TEST(LargeCounts, DilfiltRefusesACountOf2To63)
