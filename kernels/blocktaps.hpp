@@ -27,10 +27,10 @@
 //   per cent slower at 33 x 33. The sums outnumber the 16 registers, yet reloading a
 //   sample from the first-level cache costs less than a shorter block.
 // - AVX-512 6 x 4, measured on an AMD EPYC of the fifth Zen generation (2026-12), cold,
-//   filters 3 x 3 to 33 x 33, the fastest of four runs: 4 x 4 up to 10 per cent slower
-//   at 9 x 9 and 1 to 26 per cent from 17 x 17 on (latfilt 33 x 33 8.85 against 7.02 ms),
-//   up to 5 per cent faster at 3 x 3; 5 x 4 and 4 x 6 in between. Before a column that reaches some
-//   of the blocks shared their loads (see shared), 4 x 4 was 10 to 40 per cent faster
+//   filters 3 x 3 to 33 x 33, the fastest of four runs: 4 x 4 up to 10 per cent slower at
+//   9 x 9 and 1 to 26 per cent from 17 x 17 on (latfilt 33 x 33 8.85 against 7.02 ms), up
+//   to 5 per cent faster at 3 x 3; 5 x 4 and 4 x 6 in between. Before a column that reaches
+//   some of the blocks shared their loads (see shared), 4 x 4 was 10 to 40 per cent faster
 //   than 6 x 4 from 3 x 3 to 9 x 9. With fewer than four blocks a chain (3 x 4, 3 x 6,
 //   2 x 4, 2 x 8, 1 x 8) 1.4 to 2.7 times slower from 17 x 17 on.
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
