@@ -124,15 +124,15 @@ MIXFILT_INLINE void blocktaps_chain(blocktaps c, int tlo, int thi, V (*s)[R])
     }
     if constexpr (blockshape<V>::shared) {
         blocktaps_add<V, T, R, TapFirst, true>(c, s, tlo, thi);
-        return;
-    }
-    const double* h = c.h;
+    } else {
+        const double* h = c.h;
 #pragma GCC unroll 8
-    for (int t = 0; t < T; ++t)
-        if (t >= tlo && t < thi) {
-            c.h = h + static_cast<ptrdiff_t>(t - tlo) * c.p;
-            blocktaps_add<V, 1, R, TapFirst>(c, &s[t]);
-        }
+        for (int t = 0; t < T; ++t)
+            if (t >= tlo && t < thi) {
+                c.h = h + static_cast<ptrdiff_t>(t - tlo) * c.p;
+                blocktaps_add<V, 1, R, TapFirst>(c, &s[t]);
+            }
+    }
 }
 
 #endif

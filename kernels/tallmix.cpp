@@ -78,7 +78,7 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
 #pragma GCC unroll 8
                 for (Index e = 0; e < w; ++e)
                     a[e] = pass.column[t][rowof<Sorted>(rowtable[j + e])];
-            } else if (rowtable) {                      // as it stands: unrolled, 5 per cent slower
+            } else if (rowtable) {                      // not unrolled: that was 5 per cent slower
                 for (Index e = 0; e < w; ++e)
                     a[e] = pass.column[t][rowtable[j + e]];
             } else {

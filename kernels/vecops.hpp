@@ -97,7 +97,7 @@ __attribute__((target("avx512f"))) inline void vsplat(vec8* v, double x)
 
 __attribute__((target("avx512f"))) inline void vsplatat(vec8* v, const double* p)
 {
-    *v = _mm512_set1_pd(*p);
+    vsplat(v, *p);
 }
 
 inline void vstreamed()
