@@ -104,12 +104,19 @@ __attribute__((target("avx2"))) void tallmix_pass_avx2(const tallpass& pass, con
     tallmix_pass<vec4, Sorted>(pass, next, m, rowtable, ordered, r, y);
 }
 
+// Through a row table the AVX-512 level gathers four rows a register, as AVX2 does: on an
+// Intel Xeon with AVX-512 (2026-12), 1000 columns and 2000 of 4000 rows, cold, the fastest
+// of three runs, 2.41 against 2.93 ms with eight (ascending rows 2.20 against 2.83), where
+// AVX2 took 2.36 to 2.38; the same within the noise on the fifth Zen generation.
 template <bool Sorted, typename Index>
 __attribute__((target("avx512f"))) void tallmix_pass_avx512(const tallpass& pass, const tallpass& next,
                                                             Index m, const Index* rowtable, bool ordered,
                                                             Index r, double* y)
 {
-    tallmix_pass<vec8, Sorted>(pass, next, m, rowtable, ordered, r, y);
+    if (rowtable)
+        tallmix_pass<vec4, Sorted>(pass, next, m, rowtable, ordered, r, y);
+    else
+        tallmix_pass<vec8, Sorted>(pass, next, m, static_cast<const Index*>(nullptr), ordered, r, y);
 }
 #endif
 
