@@ -8,8 +8,8 @@
 #include "vecops.hpp"
 
 // The shape of the filters' vector walks at each width: chains of T output columns, blocks
-// of R registers of rows in each; narrowT and narrowR for dilfilt's walk and for the
-// lattice walk of a filter of at most narrowq columns (narrowq 0: none). Chosen by
+// of R registers of rows in each; narrowT and narrowR for the lattice walk of a filter of
+// at most narrowq columns (narrowq 0: none); dilT and dilR for dilfilt's walk. Chosen by
 // measurement, cold, on the lattice filters (512 x 512 image) and dilfilt (1024 x 1024),
 // on an AMD EPYC of the first Zen generation (2026-12); figures of other shapes against
 // the one taken:
@@ -33,6 +33,11 @@
 //   some of the blocks shared their loads (see shared), 4 x 4 was 10 to 40 per cent faster
 //   than 6 x 4 from 3 x 3 to 9 x 9. With fewer than four blocks a chain (3 x 4, 3 x 6,
 //   2 x 4, 2 x 8, 1 x 8) 1.4 to 2.7 times slower from 17 x 17 on.
+// - AVX-512 narrow filters 1 x 8 (narrowq 3), on an Intel Xeon with AVX-512 (2026-12),
+//   512 x 512 image, the fastest of six runs against 6 x 4: 3 x 3 warm 0.32 to 0.25 ms
+//   (latfilt) and 0.31 to 0.25 (latfiltS), cold 0.42 to 0.38 and 0.38 to 0.34; at 5 x 5
+//   latfilt 0.52 to 0.61 ms warm, hence 3. 2 x 8 about as fast at 3 x 3. dilfilt keeps
+//   6 x 4: 1 x 8, 2 x 8 and 3 x 6 were 10 to 26 per cent slower there at 5 x 5 and 9 x 9.
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
@@ -46,17 +51,17 @@ template <typename V>
 struct blockshape;
 template <>
 struct blockshape<vec2> {
-    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0;
+    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec4> {
-    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5;
+    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec8> {
-    static const int T = 6, R = 4, narrowT = 6, narrowR = 4, narrowq = 0;
+    static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4;
     static const bool shared = true;
 };
 

@@ -97,7 +97,7 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
                                    int64_t my, int64_t ny, int64_t first, int64_t rowstep,
                                    int64_t s11, double* y)
 {
-    const int T = blockshape<V>::narrowT, R = blockshape<V>::narrowR;
+    const int T = blockshape<V>::dilT, R = blockshape<V>::dilR;
     const int64_t w = sizeof(V) / sizeof(double), colstep = s11 * m;
     for (int64_t c = 0; c < s11 && c < ny; ++c)
         for (int64_t j = c; j < ny; j += T * s11) {
