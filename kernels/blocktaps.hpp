@@ -65,17 +65,19 @@ struct blockshape<vec8> {
     static const bool shared = true;
 };
 
-// How a filter column's P taps meet the image: tap i (i = 0 .. P-1, in the order they are
-// added) reads the R * W samples from x + at + i * xstep, and block t multiplies them by
-// h[t * P + i * hstep], h being the block-0 filter column's tap added first. TapFirst puts
-// the tap on the left of each product, as the module's scalar loop has it (which of two
-// NaNs a product keeps depends on it).
+// How a run of taps of a filter column meets the image: tap i (i = 0 .. taps-1, in the
+// order they are added) reads the R * W samples from x + at + i * xstep, and block t
+// multiplies them by h[t * p + i * hstep], h being the block-0 filter column's tap added
+// first and p the filter's column length (a run is the whole column, or those of its taps
+// that read no wrapped sample). TapFirst puts the tap on the left of each product, as the
+// module's scalar loop has it (which of two NaNs a product keeps depends on it).
 struct blocktaps {
     const double* x;
     ptrdiff_t at, xstep;
     const double* h;
     ptrdiff_t hstep;
     ptrdiff_t p;
+    ptrdiff_t taps;
 };
 
 // Adds the taps into NT blocks, s[0 .. NT-1], in the order above, each product and sum
@@ -87,7 +89,7 @@ MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R], int tlo = 0, in
 {
     const ptrdiff_t w = sizeof(V) / sizeof(double);
     ptrdiff_t at = c.at, hi = 0;
-    for (ptrdiff_t i = 0; i < c.p; ++i, at += c.xstep, hi += c.hstep) {
+    for (ptrdiff_t i = 0; i < c.taps; ++i, at += c.xstep, hi += c.hstep) {
         V samples[R];
 #pragma GCC unroll 8
         for (int b = 0; b < R; ++b)

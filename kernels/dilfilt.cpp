@@ -77,7 +77,7 @@ MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, i
         // The blocks for which v + t is in 0 .. Q-1; taps from the column's last, downward.
         const int tlo = v < 0 ? static_cast<int>(-v) : 0;
         const int thi = q - v < tn ? static_cast<int>(q - v) : tn;
-        const blocktaps column = {x, xq, rowstep, h + (v + tlo) * p + (p - 1), -1, p};
+        const blocktaps column = {x, xq, rowstep, h + (v + tlo) * p + (p - 1), -1, p, p};
         blocktaps_chain<V, T, R, true>(column, tlo, thi, s);
         xq += colstep;
     }

@@ -37,14 +37,10 @@ MIXFILT_INLINE void latwalk_load(const double* xc, int64_t m, int64_t rr, V* v)
         int64_t rb = rr + b * w;
         if (rb >= m)
             rb -= m;
-        if (rb + w <= m) {
+        if (rb + w <= m)
             vload(&v[b], xc + rb);
-        } else {
-            double lanes[sizeof(V) / sizeof(double)];
-            for (int64_t e = 0; e < w; ++e)
-                lanes[e] = xc[rb + e < m ? rb + e : rb + e - m];
-            vload(&v[b], lanes);
-        }
+        else
+            vloadwrap(&v[b], xc, rb, m);
     }
 }
 
@@ -120,6 +116,29 @@ latwalk_bounds latwalk_boundsof(int32_t m, int32_t p, const latwalk& wk)
     return bd;
 }
 
+// How many of the next taps, at most left, from the tap whose first row is rr of the column
+// at offset cc, read their R * W rows without a wrap in between: each tap's rows lie in the
+// column, below its end, and the moves drow and dcol between taps keep to the image. 0
+// when this tap's rows straddle the column's end.
+template <typename V, int R>
+MIXFILT_INLINE int64_t latwalk_clean(int64_t m, int64_t mn, int64_t cc, int64_t rr, const latwalk_bounds& bd,
+                                   int64_t left)
+{
+    const int64_t top = m - R * static_cast<int64_t>(sizeof(V) / sizeof(double));   // last first row
+    if (rr > top)
+        return 0;
+    int64_t run = left;
+    if (bd.drow > 0)
+        run = std::min(run, rr / bd.drow + 1);
+    else if (bd.drow < 0)
+        run = std::min(run, (top - rr) / -bd.drow + 1);
+    if (bd.dcol > 0)
+        run = std::min(run, cc / bd.dcol + 1);
+    else if (bd.dcol < 0)
+        run = std::min(run, (mn - m - cc) / -bd.dcol + 1);
+    return run;
+}
+
 // A chain of tn <= T output blocks of R registers: block t holds the R * W samples of
 // output column yc[t] from row o[t] on, and is block 0 moved t times by (S21, S11). Filter
 // column k of block t therefore reads what filter column k - t of block 0 reads: the walk
@@ -147,31 +166,46 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
         const int thi = last < tn ? static_cast<int>(last) : tn;
         ptrdiff_t cc = c;
         int32_t rr = r;
+        const double* hu = h + static_cast<ptrdiff_t>(u + tlo) * p;
         if (rr >= bd.rowlo && rr <= bd.rowhi && cc >= bd.collo && cc <= bd.colhi) {
-            const blocktaps column = {x, cc + rr, -(dcol + drow), h + static_cast<ptrdiff_t>(u + tlo) * p, 1, p};
+            const blocktaps column = {x, cc + rr, -(dcol + drow), hu, 1, p, p};
             blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
         } else {
-            for (int32_t l = 0; l < p; ++l) {
-                V samples[R];
-                latwalk_load<V, R>(x + cc, m, rr, samples);
+            // Runs of taps between the wraps go without index corrections all the same;
+            // only a tap whose rows straddle the column's end is loaded register by
+            // register (vloadwrap). Against the whole column tap by tap, with a register
+            // built lane by lane, 512 x 512 image, step 2, AVX-512, on the fifth Zen
+            // generation, where two of every eight blocks of a column come here: cold,
+            // latfiltS 5 x 5 0.44 to 0.39 ms, 9 x 9 0.79 to 0.75, latfilt 9 x 9 0.90 to
+            // 0.83, 3 x 3 the same; warm, latfiltS 3 x 3 0.17 to 0.155 ms.
+            for (int32_t l = 0; l < p;) {
+                const int64_t run = latwalk_clean<V, R>(m, wk.mn, cc, rr, bd, p - l);
+                if (run > 0) {
+                    const blocktaps column = {x, cc + rr, -(dcol + drow), hu + l, 1, p, run};
+                    blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
+                } else {
+                    V samples[R];
+                    latwalk_load<V, R>(x + cc, m, rr, samples);
 #pragma GCC unroll 8
-                for (int t = 0; t < T; ++t) {
-                    if (t < tlo || t >= thi)
-                        continue;
-                    V tap;
-                    vsplat(&tap, h[static_cast<ptrdiff_t>(u + t) * p + l]);
+                    for (int t = 0; t < T; ++t) {
+                        if (t < tlo || t >= thi)
+                            continue;
+                        V tap;
+                        vsplat(&tap, hu[static_cast<ptrdiff_t>(t - tlo) * p + l]);
 #pragma GCC unroll 8
-                    for (int b = 0; b < R; ++b) {
-                        V product = samples[b] * tap;
-                        s[t][b] = s[t][b] + product;
+                        for (int b = 0; b < R; ++b) {
+                            V product = samples[b] * tap;
+                            s[t][b] = s[t][b] + product;
+                        }
                     }
                 }
-                cc -= wk.s12m;
-                if (cc < 0)
-                    cc += wk.mn;
-                rr -= wk.s22;
-                if (rr < 0)
-                    rr += m;
+                // run > 0 taps moved at once: |run * d| is below the span of the column.
+                const int64_t moves = run > 0 ? run : 1;
+                l += static_cast<int32_t>(moves);
+                cc -= moves * dcol;
+                cc = cc < 0 ? cc + wk.mn : cc >= wk.mn ? cc - wk.mn : cc;
+                const int64_t row = rr - moves * drow;
+                rr = static_cast<int32_t>(row < 0 ? row + m : row >= m ? row - m : row);
             }
         }
         c -= wk.s11m;

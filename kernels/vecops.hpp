@@ -5,6 +5,7 @@
 #ifndef MIXFILT_KERNELS_VECOPS_HPP
 #define MIXFILT_KERNELS_VECOPS_HPP
 
+#include <cstdint>
 #include <cstring>
 
 typedef double vec2 __attribute__((vector_size(16)));
@@ -46,6 +47,17 @@ MIXFILT_INLINE void vsplat(vec4* v, double x)
 MIXFILT_INLINE void vsplatat(vec2* v, const double* p)
 {
     vsplat(v, *p);
+}
+
+// The W rows of a column of M >= W doubles from row rb on, the rows from M on taken from
+// the column's top again (rb < M < rb + W): rows rb .. M-1, then 0 .. rb + W - M - 1,
+// from two loads inside the column. The wider forms are below, with their targets; they
+// take two loads and a shuffle where a register built lane by lane waited for its lanes'
+// stores to reach memory.
+MIXFILT_INLINE void vloadwrap(vec2* v, const double* xc, int64_t rb, int64_t m)
+{
+    (void)rb;                                           // rb = M - 1
+    *v = vec2{xc[m - 1], xc[0]};
 }
 
 // Asks for the line at p, to be kept in the second-level cache. A hint that fills the first
@@ -98,6 +110,27 @@ __attribute__((target("avx512f"))) inline void vsplat(vec8* v, double x)
 __attribute__((target("avx512f"))) inline void vsplatat(vec8* v, const double* p)
 {
     vsplat(v, *p);
+}
+
+// The two-lane form of vloadwrap for four lanes: the end and the top of the column, each
+// turned by d = rb + 4 - M lanes, the top's lanes taken from 4 - d on.
+__attribute__((target("avx2"))) inline void vloadwrap(vec4* v, const double* xc, int64_t rb, int64_t m)
+{
+    alignas(32) static const int32_t turn[16] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+    alignas(32) static const int64_t fromtop[8] = {0, 0, 0, 0, -1, -1, -1, -1};
+    const int64_t d = rb + 4 - m;
+    const __m256i by = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(turn + 2 * d));
+    const __m256d end = _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(xc + m - 4)), by));
+    const __m256d top = _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(xc)), by));
+    const __m256d mask = _mm256_loadu_pd(reinterpret_cast<const double*>(fromtop + d));
+    *v = _mm256_blendv_pd(end, top, mask);
+}
+
+// Eight lanes: lane e is lane e + d of the end and the top of the column side by side.
+__attribute__((target("avx512f"))) inline void vloadwrap(vec8* v, const double* xc, int64_t rb, int64_t m)
+{
+    const __m512i lane = _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(rb + 8 - m));
+    *v = _mm512_permutex2var_pd(_mm512_loadu_pd(xc + m - 8), lane, _mm512_loadu_pd(xc));
 }
 
 inline void vstreamed()
