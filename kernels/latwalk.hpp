@@ -175,9 +175,11 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
             // only a tap whose rows straddle the column's end is loaded register by
             // register (vloadwrap). Against the whole column tap by tap, with a register
             // built lane by lane, 512 x 512 image, step 2, AVX-512, on the fifth Zen
-            // generation, where two of every eight blocks of a column come here: cold,
-            // latfiltS 5 x 5 0.44 to 0.39 ms, 9 x 9 0.79 to 0.75, latfilt 9 x 9 0.90 to
-            // 0.83, 3 x 3 the same; warm, latfiltS 3 x 3 0.17 to 0.155 ms.
+            // generation, where two of every eight blocks of a column come here: warm,
+            // the fastest of five runs, latfiltS 3 x 3 0.180 to 0.165 ms, the other
+            // filters of 3 x 3 to 9 x 9 within 2 per cent; cold, latfiltS 5 x 5 0.44 to
+            // 0.39 ms and latfilt 9 x 9 0.90 to 0.83 in one run, within the noise in
+            // another.
             for (int32_t l = 0; l < p;) {
                 const int64_t run = latwalk_clean<V, R>(m, wk.mn, cc, rr, bd, p - l);
                 if (run > 0) {
