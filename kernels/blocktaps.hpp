@@ -9,7 +9,8 @@
 
 // The shape of the filters' vector walks at each width: chains of T output columns, blocks
 // of R registers of rows in each; narrowT and narrowR for the lattice walk of a filter of
-// at most narrowq columns (narrowq 0: none); dilT and dilR for dilfilt's walk. Chosen by
+// at most narrowq columns (narrowq 0: none); dilT and dilR for dilfilt's walk, which asks
+// a chain ahead for the image columns of filters of at most dilaskq columns. Chosen by
 // measurement, cold, on the lattice filters (512 x 512 image) and dilfilt (1024 x 1024),
 // on an AMD EPYC of the first Zen generation (2026-12); figures of other shapes against
 // the one taken:
@@ -38,6 +39,12 @@
 //   (latfilt) and 0.31 to 0.25 (latfiltS), cold 0.42 to 0.38 and 0.38 to 0.34; at 5 x 5
 //   latfilt 0.52 to 0.61 ms warm, hence 3. 2 x 8 about as fast at 3 x 3. dilfilt keeps
 //   6 x 4: 1 x 8, 2 x 8 and 3 x 6 were 10 to 26 per cent slower there at 5 x 5 and 9 x 9.
+// - dilaskq, dilfilt asking a chain ahead for the image columns that the next chain starts
+//   on (AVX-512, the fifth Zen generation, 1024 x 1024 image, cold, the fastest of three
+//   runs, against not asking): 3 x 3 1.36 to 1.24 ms and, in a faster run, 0.99 to 0.81;
+//   5 x 5 2.00 to 1.79; 9 x 9 3.96 to 3.77 in one run and 2.81 to 2.85 in the other, 17 x
+//   17 the same, 33 x 33 26.7 to 25.9, AVX2 9 x 9 5.72 to 5.91: a gain for the narrow
+//   filters only. Not measured at the narrower widths, which do not ask.
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
@@ -51,17 +58,17 @@ template <typename V>
 struct blockshape;
 template <>
 struct blockshape<vec2> {
-    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5;
+    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5, dilaskq = 0;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec4> {
-    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8;
+    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 0;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec8> {
-    static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4;
+    static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
     static const bool shared = true;
 };
 

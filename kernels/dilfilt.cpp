@@ -107,8 +107,28 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
             for (int t = 0; t < tn; ++t)
                 yo[t] = y + (j + t * s11) * my;
             const int64_t xq = first + j * m;           // block 0's first tap, row 0
+            // A narrow filter's chain is short, and the next one starts on image columns
+            // that no chain has read, which the processor's prefetcher finds anew one at a
+            // time: the first-tap rows of each block are asked for there a chain ahead
+            // (the next chain's last columns, those it does not share with this one), for
+            // filters of up to dilaskq columns (blockshape).
+            int64_t ask = 0;                            // offset of the first of them, row 0
+            int askn = 0;
+            if (q <= blockshape<V>::dilaskq) {
+                int64_t jn = j + T * s11;
+                if (jn >= ny)
+                    jn = c + 1 < s11 && c + 1 < ny ? c + 1 : -1;
+                if (jn >= 0) {
+                    const int64_t nleft = (ny - 1 - jn) / s11 + 1;
+                    askn = static_cast<int>(nleft < T ? nleft : T);
+                    ask = first + jn * m + (q - 1) * colstep;
+                }
+            }
             int64_t i = 0;
             for (; i + R * w <= my; i += R * w) {
+                for (int k = 0; k < askn; ++k)
+                    for (int64_t e = 0; e < R * w; e += 8)
+                        prefetchline(x + ask + k * colstep + i + e);
                 double* yi[T] = {};
                 for (int t = 0; t < tn; ++t)
                     yi[t] = yo[t] + i;
