@@ -44,7 +44,9 @@
 //   runs, against not asking): 3 x 3 1.36 to 1.24 ms and, in a faster run, 0.99 to 0.81;
 //   5 x 5 2.00 to 1.79; 9 x 9 3.96 to 3.77 in one run and 2.81 to 2.85 in the other, 17 x
 //   17 the same, 33 x 33 26.7 to 25.9, AVX2 9 x 9 5.72 to 5.91: a gain for the narrow
-//   filters only. Not measured at the narrower widths, which do not ask.
+//   filters only. AVX2 (chains of one column), the same way: 3 x 3 1.15 to 0.93 ms, 5 x 5
+//   2.21 to 2.15, asking at every size 9 x 9 5.92 to 6.05 and 17 x 17 21.1 to 20.7. Not
+//   measured at SSE2, which does not ask.
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
@@ -63,7 +65,7 @@ struct blockshape<vec2> {
 };
 template <>
 struct blockshape<vec4> {
-    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 0;
+    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
     static const bool shared = false;
 };
 template <>
