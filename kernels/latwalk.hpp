@@ -201,7 +201,8 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
                         }
                     }
                 }
-                // run > 0 taps moved at once: |run * d| is below the span of the column.
+                // A run's moves at once: the last may leave the image by less than one
+                // move, which one correction brings back.
                 const int64_t moves = run > 0 ? run : 1;
                 l += static_cast<int32_t>(moves);
                 cc -= moves * dcol;

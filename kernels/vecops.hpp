@@ -112,8 +112,8 @@ __attribute__((target("avx512f"))) inline void vsplatat(vec8* v, const double* p
     vsplat(v, *p);
 }
 
-// The two-lane form of vloadwrap for four lanes: the end and the top of the column, each
-// turned by d = rb + 4 - M lanes, the top's lanes taken from 4 - d on.
+// vloadwrap for four lanes: the last four rows of the column and its first four, each
+// turned by d = rb + 4 - M lanes, lanes 4 - d on taken from the first four.
 __attribute__((target("avx2"))) inline void vloadwrap(vec4* v, const double* xc, int64_t rb, int64_t m)
 {
     alignas(32) static const int32_t turn[16] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
@@ -122,11 +122,12 @@ __attribute__((target("avx2"))) inline void vloadwrap(vec4* v, const double* xc,
     const __m256i by = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(turn + 2 * d));
     const __m256d end = _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(xc + m - 4)), by));
     const __m256d top = _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(xc)), by));
-    const __m256d mask = _mm256_loadu_pd(reinterpret_cast<const double*>(fromtop + d));
+    const __m256d mask = _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fromtop + d)));
     *v = _mm256_blendv_pd(end, top, mask);
 }
 
-// Eight lanes: lane e is lane e + d of the end and the top of the column side by side.
+// Eight lanes: lane e is lane e + d, d = rb + 8 - M, of the column's last eight rows
+// followed by its first eight.
 __attribute__((target("avx512f"))) inline void vloadwrap(vec8* v, const double* xc, int64_t rb, int64_t m)
 {
     const __m512i lane = _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(rb + 8 - m));
