@@ -303,8 +303,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                     row = row < rows ? row : row - rows;
                     row = row < rows ? row : row - rows;
                     if (row + R * w <= rows)
-                        for (int64_t e = 0; e < R * w; e += 8)
-                            prefetchline(x + askcol[k] + row + e);
+                        prefetchrun(x + askcol[k] + row, R * w);
                 }
                 latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
                 down(R * w);

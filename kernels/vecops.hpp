@@ -71,6 +71,14 @@ MIXFILT_INLINE void prefetchline(const double* p)
     __builtin_prefetch(p, 0, 2);
 }
 
+// Asks as above for the lines of the count doubles from p on, one every 8 doubles from p
+// (when p does not start a line, the line of the run's end can be left out).
+MIXFILT_INLINE void prefetchrun(const double* p, int64_t count)
+{
+    for (int64_t e = 0; e < count; e += 8)
+        prefetchline(p + e);
+}
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 
