@@ -6,23 +6,28 @@
 
 namespace {
 
-// Y(j) for the L output columns, whose columns of A are coltable(j) (or j when there is no
-// table): each element's terms in ROWS order. With at least one row, every column offset
-// c * M is below M * N, the element count of an A that exists, so it fits any Index. The vector levels hold W elements of Y in a
-// register across all of ROWS; every element gets the operations of the scalar loop.
+// Y(j) for the output columns j .. of the L, whose columns of A are coltable(j) (or j when
+// there is no table): each element's terms in ROWS order. With at least one row, every
+// column offset c * M is below M * N, the element count of an A that exists, so it fits
+// any Index. The vector levels hold the elements of Y of a block of K * W columns in K
+// registers across all of ROWS; every element gets the operations of the scalar loop.
+// Returns the first column left for a narrower block.
 //
-// Every vector level runs blocks of two columns: the reads jump about within the block's
-// columns, and blocks of four or eight (one AVX2 or AVX-512 register) were measured slower
-// than two, for a 4000 x 4000 A with 1000 rows: 5.4 and 5.2 ms against 3.9 ms.
-template <typename V, typename Index>
-MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtable, Index r,
-                                  const Index* coltable, Index l, const double* x, double* y)
+// The reads jump about within the block's columns. Blocks of four or eight columns in one
+// AVX2 or AVX-512 register were measured slower than two, for a 4000 x 4000 A with 1000
+// rows: 5.4 and 5.2 ms against 3.9 ms. Four columns in two registers of two are faster: each
+// step's fixed work (its row, its asks) serves twice the gathers, and the two sums do not
+// wait for each other. 1000 rows in random order, A 4000 x 4000 in 4 KiB pages, cold, on
+// an AMD EPYC of the fifth Zen generation (2026-12), the fastest and median of five runs:
+// all columns 6.98 / 8.22 ms against 5.21 / 6.56, 1000 columns 2.82 / 3.00 against 2.36 /
+// 2.73; four registers of two, 5.45 / 6.23 and 2.80 / 3.15.
+template <typename V, int K, typename Index>
+MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowtable, Index r,
+                                    const Index* coltable, Index l, const double* x, double* y, Index j,
+                                    bool whole, bool ordered)
 {
-    const Index w = sizeof(V) / sizeof(double);
-    const bool whole = sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
-    const bool ordered = readsinorder(rowtable, r, m);
-    Index j = 0;
-    for (; j + w <= l; j += w) {
+    const int w = static_cast<int>(sizeof(V) / sizeof(double)), kw = K * w;
+    for (; j + kw <= l; j += kw) {
         // The reads follow ROWS. When it meets most lines of a column, an ascending one
         // reads the block's columns in storage order, and the line of the row as far ahead
         // is asked for at every row, going on into the next block's (with 1000 of 4000
@@ -30,39 +35,57 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
         // sweep); any other jumps about beyond what the processor foresees, and while one
         // block is formed all lines of the next one are asked for in order, and its own
         // rows' lines a few entries ahead of the gathers (askown). When ROWS meets few
-        // lines, the lines of its rows in the next block are asked for.
-        const double* column[sizeof(V) / sizeof(double)];
-        const double* next[sizeof(V) / sizeof(double)];
-        for (Index e = 0; e < w; ++e) {
+        // lines, the lines of its rows in the next block are asked for. The next block
+        // is the same number of columns on, or the last column.
+        const double* column[K * sizeof(V) / sizeof(double)];
+        const double* next[K * sizeof(V) / sizeof(double)];
+        for (int e = 0; e < kw; ++e) {
             column[e] = a + (coltable ? coltable[j + e] : j + e) * m;
-            const Index jn = j + w + e < l ? j + w + e : j + e;
+            const Index jn = j + kw + e < l ? j + kw + e : l - 1;
             next[e] = a + (coltable ? coltable[jn] : jn) * m;
         }
-        V sum;
-        vload(&sum, y + j);
-        linesweep sweep(next, static_cast<int>(w), static_cast<int64_t>(m), static_cast<int64_t>(r));
+        V sum[K];
+        for (int c = 0; c < K; ++c)
+            vload(&sum[c], y + j + c * w);
+        linesweep sweep(next, kw, static_cast<int64_t>(m), static_cast<int64_t>(r));
         for (Index k = 0; k < r; ++k) {
             const Index row = rowtable[k];
-            V terms, xk;
             if (!whole)
-                for (Index e = 0; e < w; ++e)
+                for (int e = 0; e < kw; ++e)
                     prefetchline(next[e] + row);
             else if (ordered)
-                askahead(column, static_cast<int>(w), next, static_cast<int>(w), static_cast<int64_t>(k),
-                         static_cast<int64_t>(r), [=](int64_t e) { return rowtable[e]; });
+                askahead(column, kw, next, kw, static_cast<int64_t>(k), static_cast<int64_t>(r),
+                         [=](int64_t e) { return rowtable[e]; });
             else {
                 sweep.step();
-                askown(column, static_cast<int>(w), static_cast<int64_t>(k), static_cast<int64_t>(r),
+                askown(column, kw, static_cast<int64_t>(k), static_cast<int64_t>(r),
                        [=](int64_t e) { return rowtable[e]; });
             }
+            V xk;
             vsplat(&xk, x[k]);
-            for (Index e = 0; e < w; ++e)
-                terms[e] = column[e][row];
-            V product = terms * xk;
-            sum = sum + product;
+            for (int c = 0; c < K; ++c) {
+                V terms;
+                for (int e = 0; e < w; ++e)
+                    terms[e] = column[c * w + e][row];
+                V product = terms * xk;
+                sum[c] = sum[c] + product;
+            }
         }
-        vstore(y + j, &sum);
+        for (int c = 0; c < K; ++c)
+            vstore(y + j + c * w, &sum[c]);
     }
+    return j;
+}
+
+// Blocks of two registers, then of one, then the last column one at a time.
+template <typename V, typename Index>
+MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtable, Index r,
+                                  const Index* coltable, Index l, const double* x, double* y)
+{
+    const bool whole = sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
+    const bool ordered = readsinorder(rowtable, r, m);
+    Index j = widemix_blocks<V, 2>(a, m, rowtable, r, coltable, l, x, y, Index(0), whole, ordered);
+    j = widemix_blocks<V, 1>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
     for (; j < l; ++j) {
         const double* column = a + (coltable ? coltable[j] : j) * m;
         for (Index k = 0; k < r; ++k)
