@@ -60,6 +60,11 @@ MIXFILT_INLINE void askown(const double* const* cols, int k, int64_t j, int64_t 
             prefetchline(cols[t] + row(e));
 }
 
+// A page of 4 KiB in doubles. The first read of a page waits for its address's translation,
+// which, for columns that lie anywhere in a large array, is itself read from memory; asking
+// for a line of each page a while before its lines are swept has the translation at hand.
+const int64_t pagerows = 512;
+
 // Whether R selected rows of a column of M doubles meet on average one line (8 rows) or
 // more: then most of its lines are read, and asking for all of them in order is worth it;
 // else only the lines of the selected rows are asked for.
@@ -85,20 +90,23 @@ bool readsinorder(const Index* table, Index count, Index m)
 
 // The lines of a few columns of M doubles, asked for in storage order, column after column,
 // a few at each step of a loop that reads other data, so that the last is asked for by
-// the last step. A sweep in order is what the processor's own prefetcher follows at full
-// memory speed, where reads that jump about wait for memory a line at a time. Asking for a
-// line never faults and changes nothing; every address asked for lies inside its column.
-// Kept in a local object, so that its position lives in registers.
+// the last step; or one line in every rowsapart rows (pagerows: one in each page). A sweep
+// in order is what the processor's own prefetcher follows at full memory speed, where reads
+// that jump about wait for memory a line at a time. Asking for a line never faults and
+// changes nothing; every address asked for lies inside its column. Kept in a local object,
+// so that its position lives in registers.
 struct linesweep {
     const double* const* columns;
     int count;
     int64_t m;
+    int64_t apart;          // rows from one line asked for to the next
     int64_t per;            // lines a step
     int c = 0;              // the column and row of the next line
     int64_t row = 0;
 
-    linesweep(const double* const* cols, int k, int64_t rows, int64_t steps)
-        : columns(cols), count(k), m(rows), per(steps > 0 ? (k * ((rows + 7) / 8) + steps - 1) / steps : 0)
+    linesweep(const double* const* cols, int k, int64_t rows, int64_t steps, int64_t rowsapart = 8)
+        : columns(cols), count(k), m(rows), apart(rowsapart),
+          per(steps > 0 ? (k * ((rows + rowsapart - 1) / rowsapart) + steps - 1) / steps : 0)
     {
     }
 
@@ -106,7 +114,7 @@ struct linesweep {
     {
         for (int64_t u = 0; u < per && c < count; ++u) {
             prefetchline(columns[c] + row);
-            row += 8;
+            row += apart;
             if (row >= m) {
                 row = 0;
                 ++c;

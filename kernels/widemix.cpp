@@ -11,7 +11,7 @@ namespace {
 // column offset c * M is below M * N, the element count of an A that exists, so it fits
 // any Index. The vector levels hold the elements of Y of a block of K * W columns in K
 // registers across all of ROWS; every element gets the operations of the scalar loop.
-// Returns the first column left for a narrower block.
+// Returns the first column left for a narrower block. Table: there is a column table.
 //
 // The reads jump about within the block's columns. Blocks of four or eight columns in one
 // AVX2 or AVX-512 register were measured slower than two, for a 4000 x 4000 A with 1000
@@ -21,13 +21,13 @@ namespace {
 // an AMD EPYC of the fifth Zen generation (2026-12), the fastest and median of five runs:
 // all columns 6.98 / 8.22 ms against 5.21 / 6.56, 1000 columns 2.82 / 3.00 against 2.36 /
 // 2.73; four registers of two, 5.45 / 6.23 and 2.80 / 3.15.
-template <typename V, int K, typename Index>
+template <typename V, int K, bool Table, typename Index>
 MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowtable, Index r,
                                     const Index* coltable, Index l, const double* x, double* y, Index j,
                                     bool whole, bool ordered)
 {
     const int w = static_cast<int>(sizeof(V) / sizeof(double)), kw = K * w;
-    for (; j + kw <= l; j += kw) {
+    for (; l - j >= static_cast<Index>(kw); j += kw) {
         // The reads follow ROWS. When it meets most lines of a column, an ascending one
         // reads the block's columns in storage order, and the line of the row as far ahead
         // is asked for at every row, going on into the next block's (with 1000 of 4000
@@ -37,17 +37,30 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         // rows' lines a few entries ahead of the gathers (askown). When ROWS meets few
         // lines, the lines of its rows in the next block are asked for. The next block
         // is the same number of columns on, or the last column.
+        //
+        // Through a column table the columns lie anywhere in A, and the sweep of a block's
+        // columns waits at each page for its address translation: a line of each page of
+        // the block after the next is asked for meanwhile (pages). 1000 of 4000 columns and
+        // 1000 rows in random order, A in 4 KiB pages, cold, the fifth Zen generation as
+        // above, the fastest and median of seven runs: 2.10 / 2.39 ms to 1.65 / 1.79 at
+        // AVX2, 1.90 / 2.32 to 1.62 / 1.93 at AVX-512. Without a table the columns follow
+        // one another in memory, and asking cost 12 per cent (all columns, 5.00 / 5.21
+        // ms against 5.66 / 6.05).
         const double* column[K * sizeof(V) / sizeof(double)];
         const double* next[K * sizeof(V) / sizeof(double)];
+        const double* after[K * sizeof(V) / sizeof(double)];
         for (int e = 0; e < kw; ++e) {
-            column[e] = a + (coltable ? coltable[j + e] : j + e) * m;
-            const Index jn = j + kw + e < l ? j + kw + e : l - 1;
-            next[e] = a + (coltable ? coltable[jn] : jn) * m;
+            column[e] = a + (Table ? coltable[j + e] : j + e) * m;
+            const Index jn = l - j - kw > static_cast<Index>(e) ? j + kw + e : l - 1;
+            next[e] = a + (Table ? coltable[jn] : jn) * m;
+            const Index ja = l - jn > static_cast<Index>(kw) ? jn + kw : l - 1;
+            after[e] = a + (Table ? coltable[ja] : ja) * m;
         }
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
         linesweep sweep(next, kw, static_cast<int64_t>(m), static_cast<int64_t>(r));
+        linesweep pages(after, kw, static_cast<int64_t>(m), static_cast<int64_t>(r), pagerows);
         for (Index k = 0; k < r; ++k) {
             const Index row = rowtable[k];
             if (!whole)
@@ -58,6 +71,8 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
                          [=](int64_t e) { return rowtable[e]; });
             else {
                 sweep.step();
+                if constexpr (Table)
+                    pages.step();
                 askown(column, kw, static_cast<int64_t>(k), static_cast<int64_t>(r),
                        [=](int64_t e) { return rowtable[e]; });
             }
@@ -84,8 +99,14 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
 {
     const bool whole = sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
     const bool ordered = readsinorder(rowtable, r, m);
-    Index j = widemix_blocks<V, 2>(a, m, rowtable, r, coltable, l, x, y, Index(0), whole, ordered);
-    j = widemix_blocks<V, 1>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
+    Index j = 0;
+    if (coltable) {
+        j = widemix_blocks<V, 2, true>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
+        j = widemix_blocks<V, 1, true>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
+    } else {
+        j = widemix_blocks<V, 2, false>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
+        j = widemix_blocks<V, 1, false>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
+    }
     for (; j < l; ++j) {
         const double* column = a + (coltable ? coltable[j] : j) * m;
         for (Index k = 0; k < r; ++k)
