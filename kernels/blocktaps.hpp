@@ -47,6 +47,17 @@
 //   filters only. AVX2 (chains of one column), the same way: 3 x 3 1.15 to 0.93 ms, 5 x 5
 //   2.21 to 2.15, asking at every size 9 x 9 5.92 to 6.05 and 17 x 17 21.1 to 20.7. Not
 //   measured at SSE2, which does not ask.
+// - windowq and windowR, AVX-512: a filter of narrowq + 1 to windowq columns goes through
+//   the lattice walk's window (latwalk_window) of as many blocks as it has columns, each of
+//   windowR registers, in place of chains of T blocks. 512 x 512 image, step 2, on the fifth
+//   Zen generation (2026-12), the fastest of five runs against chains of 6 x 4, latfiltS
+//   cold / latfilt cold / latfiltS warm, ms: 4 x 4 0.36 / 0.45 / 0.33 to 0.26 / 0.33 / 0.21,
+//   5 x 5 0.54 / 0.57 / 0.32 to 0.34 / 0.38 / 0.20, 6 x 6 0.52 / 0.51 / 0.40 to 0.33 / 0.39 /
+//   0.25, 7 x 7 0.58 / 0.67 / 0.49 to 0.41 / 0.58 / 0.35. Not for 2 x 2 (0.25 against 0.18 ms
+//   cold, latfilt) nor 3 x 3, where the narrow shape is as fast or faster (latfiltS warm 0.155
+//   against 0.18 ms with windows of 8 registers, latfilt cold 0.27 against 0.28), nor 8 or 9
+//   columns, whose window fits the registers only in blocks of 2 or 3 registers (9 x 9 cold
+//   1.1 ms or more against 0.78).
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
@@ -61,16 +72,19 @@ struct blockshape;
 template <>
 struct blockshape<vec2> {
     static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5, dilaskq = 0;
+    static const int windowq = 0, windowR = 0;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec4> {
     static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
+    static const int windowq = 0, windowR = 0;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec8> {
     static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
+    static const int windowq = 7, windowR = 4;
     static const bool shared = true;
 };
 

@@ -1,6 +1,6 @@
-// The output walk of the lattice filters, one sample at a time or in chains of blocks of
-// output rows for the vector levels of latfilt and latfiltS (latfiltS walks with zero
-// off-diagonal steps).
+// The output walk of the lattice filters, one sample at a time, or for the vector levels
+// of latfilt and latfiltS in chains of blocks of output rows or, for a filter of a few
+// columns, in a window of such blocks (latfiltS walks with zero off-diagonal steps).
 #ifndef MIXFILT_KERNELS_LATWALK_HPP
 #define MIXFILT_KERNELS_LATWALK_HPP
 
@@ -139,6 +139,75 @@ MIXFILT_INLINE int64_t latwalk_clean(int64_t m, int64_t mn, int64_t cc, int64_t 
     return run;
 }
 
+// A place of the image, the column offset c and row r, moved back by (S21, S11).
+MIXFILT_INLINE void latwalk_back(const latwalk& wk, int32_t m, ptrdiff_t* c, int32_t* r)
+{
+    *c -= wk.s11m;
+    if (*c < 0)
+        *c += wk.mn;
+    *r -= wk.s21;
+    if (*r < 0)
+        *r += m;
+}
+
+// The taps of one filter column added into the blocks tlo .. thi-1 of a chain of T blocks of
+// R registers: its first tap reads the R * W rows from row rr of the column at offset cc,
+// hu is block tlo's filter column. Each block gets the column's taps in order, each
+// product and sum rounded to double. Most filter columns read no sample that wraps: those
+// run without index corrections (blocktaps; with it, 512 x 512 image, 9 x 9 filter, AVX2,
+// cold, latfiltS went from 8.9 to 11.4 GFLOP/s and latfilt from 8.6 to 10.4); the others
+// through the walk that corrects each index.
+template <typename V, int T, int R>
+MIXFILT_INLINE void latwalk_column(const double* x, int32_t m, const double* hu, int32_t p, ptrdiff_t cc,
+                                   int32_t rr, int tlo, int thi, const latwalk& wk, const latwalk_bounds& bd,
+                                   V (*s)[R])
+{
+    const int64_t drow = bd.drow, dcol = bd.dcol;
+    if (rr >= bd.rowlo && rr <= bd.rowhi && cc >= bd.collo && cc <= bd.colhi) {
+        const blocktaps column = {x, cc + rr, -(dcol + drow), hu, 1, p, p};
+        blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
+        return;
+    }
+    // Runs of taps between the wraps go without index corrections all the same; only a
+    // tap whose rows straddle the column's end is loaded register by register
+    // (vloadwrap). Against the whole column tap by tap, with a register built lane by
+    // lane, 512 x 512 image, step 2, AVX-512, on the fifth Zen generation, where two of
+    // every eight blocks of a column come here: warm, the fastest of five runs, latfiltS
+    // 3 x 3 0.180 to 0.165 ms, the other filters of 3 x 3 to 9 x 9 within 2 per cent;
+    // cold, latfiltS 5 x 5 0.44 to 0.39 ms and latfilt 9 x 9 0.90 to 0.83 in one run,
+    // within the noise in another.
+    for (int32_t l = 0; l < p;) {
+        const int64_t run = latwalk_clean<V, R>(m, wk.mn, cc, rr, bd, p - l);
+        if (run > 0) {
+            const blocktaps column = {x, cc + rr, -(dcol + drow), hu + l, 1, p, run};
+            blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
+        } else {
+            V samples[R];
+            latwalk_load<V, R>(x + cc, m, rr, samples);
+#pragma GCC unroll 8
+            for (int t = 0; t < T; ++t) {
+                if (t < tlo || t >= thi)
+                    continue;
+                V tap;
+                vsplat(&tap, hu[static_cast<ptrdiff_t>(t - tlo) * p + l]);
+#pragma GCC unroll 8
+                for (int b = 0; b < R; ++b) {
+                    V product = samples[b] * tap;
+                    s[t][b] = s[t][b] + product;
+                }
+            }
+        }
+        // A run's moves at once: the last may leave the image by less than one move,
+        // which one correction brings back.
+        const int64_t moves = run > 0 ? run : 1;
+        l += static_cast<int32_t>(moves);
+        cc -= moves * dcol;
+        cc = cc < 0 ? cc + wk.mn : cc >= wk.mn ? cc - wk.mn : cc;
+        const int64_t row = rr - moves * drow;
+        rr = static_cast<int32_t>(row < 0 ? row + m : row >= m ? row - m : row);
+    }
+}
+
 // A chain of tn <= T output blocks of R registers: block t holds the R * W samples of
 // output column yc[t] from row o[t] on, and is block 0 moved t times by (S21, S11). Filter
 // column k of block t therefore reads what filter column k - t of block 0 reads: the walk
@@ -146,17 +215,13 @@ MIXFILT_INLINE int64_t latwalk_clean(int64_t m, int64_t mn, int64_t cc, int64_t 
 // column offset cu and row ru of u's first tap, loads each tap's samples once, and adds
 // them into every block t for which k = u + t is a filter column. Each block gets its
 // taps in the scalar walk's order (k, then p, both upward), each product and sum rounded
-// to double; the T * R sums are independent, so their adds overlap. Most filter columns
-// read no sample that wraps: those run without index corrections (blocktaps; with it,
-// 512 x 512 image, 9 x 9 filter, AVX2, cold, latfiltS went from 8.9 to 11.4 GFLOP/s and
-// latfilt from 8.6 to 10.4); the others through the walk that corrects each index.
+// to double; the T * R sums are independent, so their adds overlap.
 template <typename V, int T, int R>
 MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, int32_t p, int32_t q,
                                   ptrdiff_t cu, int32_t ru, int tn, const latwalk& wk,
                                   double* const* yc, const int32_t* o, const latwalk_bounds& bd)
 {
     V s[T][R] = {};
-    const int64_t drow = bd.drow, dcol = bd.dcol;
     ptrdiff_t c = cu;
     int32_t r = ru;
     for (int32_t u = 1 - tn; u < q; ++u) {
@@ -164,64 +229,132 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
         const int tlo = u < 0 ? -u : 0;
         const int64_t last = static_cast<int64_t>(q) - u;
         const int thi = last < tn ? static_cast<int>(last) : tn;
-        ptrdiff_t cc = c;
-        int32_t rr = r;
-        const double* hu = h + static_cast<ptrdiff_t>(u + tlo) * p;
-        if (rr >= bd.rowlo && rr <= bd.rowhi && cc >= bd.collo && cc <= bd.colhi) {
-            const blocktaps column = {x, cc + rr, -(dcol + drow), hu, 1, p, p};
-            blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
-        } else {
-            // Runs of taps between the wraps go without index corrections all the same;
-            // only a tap whose rows straddle the column's end is loaded register by
-            // register (vloadwrap). Against the whole column tap by tap, with a register
-            // built lane by lane, 512 x 512 image, step 2, AVX-512, on the fifth Zen
-            // generation, where two of every eight blocks of a column come here: warm,
-            // the fastest of five runs, latfiltS 3 x 3 0.180 to 0.165 ms, the other
-            // filters of 3 x 3 to 9 x 9 within 2 per cent; cold, latfiltS 5 x 5 0.44 to
-            // 0.39 ms and latfilt 9 x 9 0.90 to 0.83 in one run, within the noise in
-            // another.
-            for (int32_t l = 0; l < p;) {
-                const int64_t run = latwalk_clean<V, R>(m, wk.mn, cc, rr, bd, p - l);
-                if (run > 0) {
-                    const blocktaps column = {x, cc + rr, -(dcol + drow), hu + l, 1, p, run};
-                    blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
-                } else {
-                    V samples[R];
-                    latwalk_load<V, R>(x + cc, m, rr, samples);
-#pragma GCC unroll 8
-                    for (int t = 0; t < T; ++t) {
-                        if (t < tlo || t >= thi)
-                            continue;
-                        V tap;
-                        vsplat(&tap, hu[static_cast<ptrdiff_t>(t - tlo) * p + l]);
-#pragma GCC unroll 8
-                        for (int b = 0; b < R; ++b) {
-                            V product = samples[b] * tap;
-                            s[t][b] = s[t][b] + product;
-                        }
-                    }
-                }
-                // A run's moves at once: the last may leave the image by less than one
-                // move, which one correction brings back.
-                const int64_t moves = run > 0 ? run : 1;
-                l += static_cast<int32_t>(moves);
-                cc -= moves * dcol;
-                cc = cc < 0 ? cc + wk.mn : cc >= wk.mn ? cc - wk.mn : cc;
-                const int64_t row = rr - moves * drow;
-                rr = static_cast<int32_t>(row < 0 ? row + m : row >= m ? row - m : row);
-            }
-        }
-        c -= wk.s11m;
-        if (c < 0)
-            c += wk.mn;
-        r -= wk.s21;
-        if (r < 0)
-            r += m;
+        latwalk_column<V, T, R>(x, m, h + static_cast<ptrdiff_t>(u + tlo) * p, p, c, r, tlo, thi, wk, bd, s);
+        latwalk_back(wk, m, &c, &r);
     }
 #pragma GCC unroll 8
     for (int t = 0; t < T; ++t)
         if (t < tn)
             latwalk_store<V, R>(yc[t], m, o[t], s[t]);
+}
+
+// A filter of a few columns walked by a window along the output columns of one cycle (the
+// columns reached from output column first by adding S11), a band of rows at a time. The
+// output column at position a of the cycle (column first + a * S11) holds the rows
+// i + a * S21 of a band i, and its filter column k reads what filter column 0 of position
+// a - k reads. So each step takes the taps of filter column 0 of one position, the
+// positions going downward, into a window of Q blocks of R registers: block k gets them as
+// its filter column k, block 0 being the position that enters and block Q - 1 the one that
+// leaves, complete, to be stored. Each output gets its filter columns upward, as in the
+// scalar walk, and every step fills every block, where a chain of T blocks leaves empty the
+// slots of the T + Q - 1 virtual columns that miss some of its blocks (half of them at 5 x
+// 5 in chains of six). The walk starts Q - 1 positions past the cycle's last and ends at its
+// first; the blocks that enter before the first and leave past the last are not stored.
+// A position's rows move with the position itself: the position a cycle on is the same
+// output column, not the same rows.
+//
+// The band of rows of the step windowask steps on is asked for (and, when a filter
+// column's taps move across columns, the band of its last tap): 512 x 512 image, cold,
+// AVX-512, on the fifth Zen generation, the fastest of five runs, latfiltS 5 x 5 0.31, 0.27
+// and 0.29 ms asking 4, 8 and 16 steps on; latfilt 5 x 5 0.37 to 0.32 ms with the last tap's
+// band asked for as well.
+const int latwalk_windowask = 8;
+
+// The bands of R * W rows from row i on, while they fit; returns the row after the last.
+template <typename V, int Q, int R>
+MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
+                                     int64_t first, int64_t length, int32_t c0, int32_t r0, const latwalk& wk,
+                                     const latwalk_bounds& bd, int64_t i, double* y)
+{
+    const int64_t w = sizeof(V) / sizeof(double), rows = m, cols = n;
+    const int64_t s11 = wk.s11m / m, s21 = wk.s21;
+    const int64_t enter = length - 1, leave = length + Q - 2;       // the positions of step 0
+    const int64_t jenter = (first + enter * s11) % cols, jleave = (first + leave % cols * s11) % cols;
+    const ptrdiff_t lastcol = static_cast<ptrdiff_t>((p - 1) % cols * (wk.s12m / m) % cols) * m;
+    const int64_t lastrow = (p - 1) % rows * wk.s22 % rows;
+    for (; i + R * w <= rows; i += R * w) {
+        V s[Q][R] = {};
+        // The first tap of the step (c, r), of the asked step (ca, ra), and the output block
+        // that leaves (row o of the column at yo).
+        ptrdiff_t c = static_cast<ptrdiff_t>((c0 + jenter) % cols) * m;
+        int32_t r = static_cast<int32_t>((r0 + i + enter % rows * s21) % rows);
+        ptrdiff_t ca = c, yo = static_cast<ptrdiff_t>(jleave) * m;
+        int32_t ra = r, o = static_cast<int32_t>((i + leave % rows * s21) % rows);
+        for (int k = 0; k < latwalk_windowask; ++k)
+            latwalk_back(wk, m, &ca, &ra);
+        for (int64_t done = leave; done >= 0; --done) {
+            if (ra + R * w <= rows)
+                prefetchrun(x + ca + ra, R * w);
+            if (bd.dcol != 0) {
+                const ptrdiff_t cl = ca - lastcol < 0 ? ca - lastcol + wk.mn : ca - lastcol;
+                const int64_t rl = ra - lastrow < 0 ? ra - lastrow + rows : ra - lastrow;
+                if (rl + R * w <= rows)
+                    prefetchrun(x + cl + rl, R * w);
+            }
+            latwalk_column<V, Q, R>(x, m, h, p, c, r, 0, Q, wk, bd, s);
+            if (done < length)
+                latwalk_store<V, R>(y + yo, m, o, s[Q - 1]);
+#pragma GCC unroll 8
+            for (int k = Q - 1; k > 0; --k)
+#pragma GCC unroll 8
+                for (int b = 0; b < R; ++b)
+                    s[k][b] = s[k - 1][b];
+#pragma GCC unroll 8
+            for (int b = 0; b < R; ++b)
+                s[0][b] = V{};
+            latwalk_back(wk, m, &c, &r);
+            latwalk_back(wk, m, &ca, &ra);
+            latwalk_back(wk, m, &yo, &o);
+        }
+    }
+    return i;
+}
+
+// Every output sample of a filter of Q columns through the window: bands of R * W rows,
+// then of W rows, then the last rows one at a time through sample(cs, rs).
+template <typename V, int Q, int R, typename Sample>
+MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
+                                   int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
+{
+    const int64_t rows = m, cols = n;
+    const int64_t s11 = wk.s11m / m, s21 = wk.s21;
+    const int64_t cycles = std::gcd(s11, cols), length = n / cycles;
+    const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
+    for (int64_t first = 0; first < cycles; ++first) {
+        int64_t i = latwalk_bands<V, Q, R>(x, m, n, h, p, first, length, c0, r0, wk, bdR, 0, y);
+        i = latwalk_bands<V, Q, 1>(x, m, n, h, p, first, length, c0, r0, wk, bd1, i, y);
+        if (i == rows)
+            continue;
+        int64_t j = first, shift = 0;                   // position a: column j, rows moved by shift
+        for (int64_t a = 0; a < length; ++a) {
+            const ptrdiff_t cs = static_cast<ptrdiff_t>((c0 + j) % cols) * m;
+            for (int64_t e = i; e < rows; ++e) {
+                const int64_t row = (e + shift) % rows;
+                y[j * m + row] = sample(cs, static_cast<int32_t>((r0 + row) % rows));
+            }
+            j = (j + s11) % cols;
+            shift = (shift + s21) % rows;
+        }
+    }
+}
+
+// The window for a filter of q columns when the width's shape walks it so (blockshape: more
+// than narrowq and at most windowq columns); false when it does not.
+template <typename V, int Q, typename Sample>
+MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
+                                     int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
+                                     double* y)
+{
+    if constexpr (Q > blockshape<V>::narrowq) {
+        if (q == Q) {
+            latwalk_window<V, Q, blockshape<V>::windowR>(x, m, n, h, p, c0, r0, wk, sample, y);
+            return true;
+        }
+        return latwalk_windowed<V, Q - 1>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    } else {
+        (void)x, (void)m, (void)n, (void)h, (void)p, (void)q, (void)c0, (void)r0, (void)wk, (void)sample, (void)y;
+        return false;
+    }
 }
 
 // Every output sample, in chains of up to T output columns: the columns fall into
@@ -327,6 +460,8 @@ MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const 
                                    double* y)
 {
     using shape = blockshape<V>;
+    if (latwalk_windowed<V, shape::windowq>(x, m, n, h, p, q, c0, r0, wk, sample, y))
+        return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
             latwalk_chains<V, shape::narrowT, shape::narrowR>(x, m, n, h, p, q, c0, r0, wk, sample, y);

@@ -27,8 +27,9 @@ const veclevel levels[] = {vec_sse2, vec_avx2, vec_avx512, vec_neon};
 const int64_t sizes[] = {1, 3, 7, 8, 9, 17, 40, 67, 131};
 
 // Output column counts and filter column counts of the filters: chains of one column and
-// of several, several cycles of columns, filters wider than the image.
-const std::pair<int32_t, int32_t> widths[] = {{3, 2}, {8, 9}, {13, 3}};
+// of several, the window of a filter of a few columns, several cycles of columns, filters
+// wider than the image.
+const std::pair<int32_t, int32_t> widths[] = {{3, 2}, {8, 9}, {13, 3}, {16, 4}, {11, 5}, {5, 7}};
 
 // Values whose products round, with an occasional zero, infinity or NaN.
 std::vector<double> block(std::mt19937& g, int64_t count)
