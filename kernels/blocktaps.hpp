@@ -58,6 +58,11 @@
 //   against 0.18 ms with windows of 8 registers, latfilt cold 0.27 against 0.28), nor 8 or 9
 //   columns, whose window fits the registers only in blocks of 2 or 3 registers (9 x 9 cold
 //   1.1 ms or more against 0.78).
+// - dilwindowlo to dilwindowq, AVX-512: dilfilt's filters of as many columns go through its
+//   window (dilfilt_window) of windowR registers a block. 1024 x 1024 image, step 2, cold,
+//   the fastest of five runs against chains of 6 x 4, ms: 4 x 4 1.40 to 0.94, 5 x 5 1.78 to
+//   1.18 (warm 1.56 to 1.01), 6 x 6 2.20 to 1.73; 3 x 3 0.87 to 1.01 and 7 x 7 1.77 to 3.2
+//   (more sums than registers), hence 4 to 6.
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
@@ -78,13 +83,13 @@ struct blockshape<vec2> {
 template <>
 struct blockshape<vec4> {
     static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
-    static const int windowq = 0, windowR = 0;
+    static const int windowq = 0, windowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec8> {
     static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
-    static const int windowq = 7, windowR = 4;
+    static const int windowq = 7, windowR = 4, dilwindowlo = 4, dilwindowq = 6;
     static const bool shared = true;
 };
 
@@ -140,6 +145,27 @@ MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R], int tlo = 0, in
         }
     }
 }
+
+// The filters' windows (latwalk_window, dilfilt_window): after a step, block Q - 1 has
+// left, every other block moves up one, and block 0 starts from zero for the position that
+// enters.
+template <typename V, int Q, int R>
+MIXFILT_INLINE void blocktaps_slide(V (*s)[R])
+{
+#pragma GCC unroll 8
+    for (int k = Q - 1; k > 0; --k)
+#pragma GCC unroll 8
+        for (int b = 0; b < R; ++b)
+            s[k][b] = s[k - 1][b];
+#pragma GCC unroll 8
+    for (int b = 0; b < R; ++b)
+        s[0][b] = V{};
+}
+
+// A window asks for the samples of the step windowask steps on: the lattice walk, 512 x 512
+// image, cold, AVX-512, on the fifth Zen generation, the fastest of five runs, latfiltS
+// 5 x 5 0.31, 0.27 and 0.29 ms asking 4, 8 and 16 steps on.
+const int blocktaps_windowask = 8;
 
 // The same for the blocks tlo .. thi-1 of a chain of T (the column reaches only those):
 // all T at once when it reaches every one, else those blocks with shared loads (the

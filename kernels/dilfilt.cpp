@@ -89,6 +89,76 @@ MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, i
                 vstore(yo[t] + b * w, &s[t][b]);
 }
 
+// A filter of a few columns, walked by a window along the output columns of one residue
+// modulo S11 (positions a = 0 .. count-1, columns c + a * S11), a band of rows at a time.
+// The e-th filter column of position a in the scalar loop's order (filter column Q-1-e)
+// reads image column position a + e, so each step takes the taps of one image column into
+// a window of Q blocks of R registers: block e gets them as its e-th filter column, block
+// 0 being the position that enters and block Q-1 the one that leaves, complete, to be
+// stored. Every step fills every block, where a chain leaves empty the slots of its
+// virtual columns that miss some of its blocks. The first Q-1 steps also fill blocks of
+// positions before the first, and the last Q-1 blocks of positions past the last, neither
+// stored; every image column read is one that some output of the residue reads. xc: the
+// first tap of position 0, row 0; yc: position 0's output column. Bands of R * W rows from
+// row i on, while they fit; returns the row after the last.
+template <typename V, int Q, int R>
+MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p, int64_t my, int64_t count,
+                                     int64_t xc, int64_t rowstep, int64_t colstep, int64_t ystep, int64_t i,
+                                     double* yc)
+{
+    const int64_t w = sizeof(V) / sizeof(double), steps = count + Q - 1;
+    for (; i + R * w <= my; i += R * w) {
+        V s[Q][R] = {};
+        int64_t xq = xc + i;                            // the first tap of the step
+        for (int64_t e = 0; e < steps; ++e) {
+            // The rows new to this band, those of the last tap, blocktaps_windowask steps on.
+            if (e + blocktaps_windowask < steps)
+                prefetchrun(x + xq + blocktaps_windowask * colstep + (p - 1) * rowstep, R * w);
+            const blocktaps column = {x, xq, rowstep, h + (Q - 1) * p + (p - 1), -1, -p, p};
+            blocktaps_add<V, Q, R, true>(column, s);
+            if (e >= Q - 1) {
+                double* yo = yc + (e - (Q - 1)) * ystep + i;
+#pragma GCC unroll 8
+                for (int b = 0; b < R; ++b)
+                    vstore(yo + b * w, &s[Q - 1][b]);
+            }
+            blocktaps_slide<V, Q, R>(s);
+            xq += colstep;
+        }
+    }
+    return i;
+}
+
+// Every output sample of a filter of q columns through the window when Q, counting down to
+// Lo, reaches q: bands of R * W rows, then of W rows, then the last rows one at a time.
+// False when q is not in Lo .. Q.
+template <typename V, int Q, int Lo>
+MIXFILT_INLINE bool dilfilt_window(const double* x, int64_t m, const double* h, int64_t p, int64_t q,
+                                   int64_t my, int64_t ny, int64_t first, int64_t rowstep, int64_t s11,
+                                   double* y)
+{
+    if constexpr (Q >= Lo && Lo > 0) {
+        if (q != Q)
+            return dilfilt_window<V, Q - 1, Lo>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+        const int R = blockshape<V>::windowR;
+        const int64_t colstep = s11 * m, ystep = s11 * my;
+        for (int64_t c = 0; c < s11 && c < ny; ++c) {
+            const int64_t count = (ny - 1 - c) / s11 + 1;
+            const int64_t xc = first + c * m;
+            double* yc = y + c * my;
+            int64_t i = dilfilt_bands<V, Q, R>(x, h, p, my, count, xc, rowstep, colstep, ystep, 0, yc);
+            i = dilfilt_bands<V, Q, 1>(x, h, p, my, count, xc, rowstep, colstep, ystep, i, yc);
+            for (; i < my; ++i)
+                for (int64_t a = 0; a < count; ++a)
+                    yc[a * ystep + i] = dilfilt_sample(x, h, p, q, xc + i + a * colstep, rowstep, colstep);
+        }
+        return true;
+    } else {
+        (void)x, (void)m, (void)h, (void)p, (void)q, (void)my, (void)ny, (void)first, (void)rowstep, (void)s11, (void)y;
+        return false;
+    }
+}
+
 // The output columns in chains of up to T, S11 apart: those of each residue modulo S11
 // in order, cut into chains of T consecutive ones. In each chain, blocks of R * W rows,
 // then of W rows, then the scalar loop for the last rows.
@@ -154,12 +224,25 @@ __attribute__((target("avx2"))) void dilfilt_avx2(const double* x, int64_t m, co
     dilfilt_chains<vec4>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 
+// The window in a function of its own: compiled into the chains' function, it made 9 x 9
+// a third slower (1024 x 1024, cold, 2.7 to 3.6 ms).
+__attribute__((target("avx512f"), noinline)) bool dilfilt_window512(const double* x, int64_t m,
+                                                                   const double* h, int64_t p, int64_t q,
+                                                                   int64_t my, int64_t ny, int64_t first,
+                                                                   int64_t rowstep, int64_t s11, double* y)
+{
+    using shape = blockshape<vec8>;
+    return dilfilt_window<vec8, shape::dilwindowq, shape::dilwindowlo>(x, m, h, p, q, my, ny, first, rowstep,
+                                                                       s11, y);
+}
+
 __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t m, const double* h,
                                                        int64_t p, int64_t q, int64_t my, int64_t ny,
                                                        int64_t first, int64_t rowstep, int64_t s11,
                                                        double* y)
 {
-    dilfilt_chains<vec8>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+    if (!dilfilt_window512(x, m, h, p, q, my, ny, first, rowstep, s11, y))
+        dilfilt_chains<vec8>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 #endif
 

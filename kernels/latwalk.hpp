@@ -253,12 +253,9 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // A position's rows move with the position itself: the position a cycle on is the same
 // output column, not the same rows.
 //
-// The band of rows of the step windowask steps on is asked for (and, when a filter
-// column's taps move across columns, the band of its last tap): 512 x 512 image, cold,
-// AVX-512, on the fifth Zen generation, the fastest of five runs, latfiltS 5 x 5 0.31, 0.27
-// and 0.29 ms asking 4, 8 and 16 steps on; latfilt 5 x 5 0.37 to 0.32 ms with the last tap's
-// band asked for as well.
-const int latwalk_windowask = 8;
+// The band of rows of the step blocktaps_windowask steps on is asked for and, when a
+// filter column's taps move across columns, the band of its last tap (latfilt 5 x 5, cold,
+// 0.37 to 0.32 ms with it).
 
 // The bands of R * W rows from row i on, while they fit; returns the row after the last.
 template <typename V, int Q, int R>
@@ -280,7 +277,7 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
         int32_t r = static_cast<int32_t>((r0 + i + enter % rows * s21) % rows);
         ptrdiff_t ca = c, yo = static_cast<ptrdiff_t>(jleave) * m;
         int32_t ra = r, o = static_cast<int32_t>((i + leave % rows * s21) % rows);
-        for (int k = 0; k < latwalk_windowask; ++k)
+        for (int k = 0; k < blocktaps_windowask; ++k)
             latwalk_back(wk, m, &ca, &ra);
         for (int64_t done = leave; done >= 0; --done) {
             if (ra + R * w <= rows)
@@ -294,14 +291,7 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
             latwalk_column<V, Q, R>(x, m, h, p, c, r, 0, Q, wk, bd, s);
             if (done < length)
                 latwalk_store<V, R>(y + yo, m, o, s[Q - 1]);
-#pragma GCC unroll 8
-            for (int k = Q - 1; k > 0; --k)
-#pragma GCC unroll 8
-                for (int b = 0; b < R; ++b)
-                    s[k][b] = s[k - 1][b];
-#pragma GCC unroll 8
-            for (int b = 0; b < R; ++b)
-                s[0][b] = V{};
+            blocktaps_slide<V, Q, R>(s);
             latwalk_back(wk, m, &c, &r);
             latwalk_back(wk, m, &ca, &ra);
             latwalk_back(wk, m, &yo, &o);
