@@ -59,10 +59,11 @@
 //   columns, whose window fits the registers only in blocks of 2 or 3 registers (9 x 9 cold
 //   1.1 ms or more against 0.78).
 // - dilwindowlo to dilwindowq, AVX-512: dilfilt's filters of as many columns go through its
-//   window (dilfilt_window) of windowR registers a block. 1024 x 1024 image, step 2, cold,
-//   the fastest of five runs against chains of 6 x 4, ms: 4 x 4 1.40 to 0.94, 5 x 5 1.78 to
-//   1.18 (warm 1.56 to 1.01), 6 x 6 2.20 to 1.73; 3 x 3 0.87 to 1.01 and 7 x 7 1.77 to 3.2
-//   (more sums than registers), hence 4 to 6.
+//   window (dilfilt_window) of windowR registers a block. 1024 x 1024 image, step 2, the
+//   fastest of five runs against chains of 6 x 4, ms: cold 4 x 4 1.00 to 0.89, 5 x 5 1.20 to
+//   1.03; warm 4 x 4 1.08 to 0.66, 5 x 5 1.11 to 0.80. Not 6 x 6, faster warm (2.00 to 1.21)
+//   but slower cold (1.54 to 1.66, seven runs), nor 3 x 3 (cold 0.87 to 1.01) or 7 x 7 (1.77
+//   to 3.2: more sums than registers).
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
@@ -77,7 +78,7 @@ struct blockshape;
 template <>
 struct blockshape<vec2> {
     static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5, dilaskq = 0;
-    static const int windowq = 0, windowR = 0;
+    static const int windowq = 0, windowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const bool shared = false;
 };
 template <>
@@ -89,7 +90,7 @@ struct blockshape<vec4> {
 template <>
 struct blockshape<vec8> {
     static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
-    static const int windowq = 7, windowR = 4, dilwindowlo = 4, dilwindowq = 6;
+    static const int windowq = 7, windowR = 4, dilwindowlo = 4, dilwindowq = 5;
     static const bool shared = true;
 };
 
