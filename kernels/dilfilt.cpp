@@ -96,27 +96,27 @@ MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, i
 // a window of Q blocks of R registers: block e gets them as its e-th filter column, block
 // 0 being the position that enters and block Q-1 the one that leaves, complete, to be
 // stored. Every step fills every block, where a chain leaves empty the slots of its
-// virtual columns that miss some of its blocks. The first Q-1 steps also fill blocks of
-// positions before the first, and the last Q-1 blocks of positions past the last, neither
-// stored; every image column read is one that some output of the residue reads. xc: the
-// first tap of position 0, row 0; yc: position 0's output column. Bands of R * W rows from
-// row i on, while they fit; returns the row after the last.
+// virtual columns that miss some of its blocks. Over positions lo .. hi-1 the first Q-1
+// steps also fill blocks of positions before lo, and the last Q-1 blocks of positions from
+// hi on, neither stored; every image column read is one that some output of the residue
+// reads. xc: the first tap of position 0, row 0; yc: position 0's output column. Bands of
+// R * W rows from row i on, while they fit; returns the row after the last.
 template <typename V, int Q, int R>
-MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p, int64_t my, int64_t count,
-                                     int64_t xc, int64_t rowstep, int64_t colstep, int64_t ystep, int64_t i,
-                                     double* yc)
+MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p, int64_t my, int64_t lo,
+                                     int64_t hi, int64_t xc, int64_t rowstep, int64_t colstep, int64_t ystep,
+                                     int64_t i, double* yc)
 {
-    const int64_t w = sizeof(V) / sizeof(double), steps = count + Q - 1;
+    const int64_t w = sizeof(V) / sizeof(double), end = hi + Q - 1;
     for (; i + R * w <= my; i += R * w) {
         V s[Q][R] = {};
-        int64_t xq = xc + i;                            // the first tap of the step
-        for (int64_t e = 0; e < steps; ++e) {
+        int64_t xq = xc + lo * colstep + i;             // the first tap of the step
+        for (int64_t e = lo; e < end; ++e) {
             // The rows new to this band, those of the last tap, blocktaps_windowask steps on.
-            if (e + blocktaps_windowask < steps)
+            if (e + blocktaps_windowask < end)
                 prefetchrun(x + xq + blocktaps_windowask * colstep + (p - 1) * rowstep, R * w);
             const blocktaps column = {x, xq, rowstep, h + (Q - 1) * p + (p - 1), -1, -p, p};
             blocktaps_add<V, Q, R, true>(column, s);
-            if (e >= Q - 1) {
+            if (e >= lo + Q - 1) {
                 double* yo = yc + (e - (Q - 1)) * ystep + i;
 #pragma GCC unroll 8
                 for (int b = 0; b < R; ++b)
@@ -130,7 +130,8 @@ MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p
 }
 
 // Every output sample of a filter of q columns through the window when Q, counting down to
-// Lo, reaches q: bands of R * W rows, then of W rows, then the last rows one at a time.
+// Lo, reaches q, a span of positions at a time (blocktaps_windowspan): bands of R * W rows,
+// then of W rows, then the last rows one at a time.
 // False when q is not in Lo .. Q.
 template <typename V, int Q, int Lo>
 MIXFILT_INLINE bool dilfilt_window(const double* x, int64_t m, const double* h, int64_t p, int64_t q,
@@ -146,11 +147,14 @@ MIXFILT_INLINE bool dilfilt_window(const double* x, int64_t m, const double* h, 
             const int64_t count = (ny - 1 - c) / s11 + 1;
             const int64_t xc = first + c * m;
             double* yc = y + c * my;
-            int64_t i = dilfilt_bands<V, Q, R>(x, h, p, my, count, xc, rowstep, colstep, ystep, 0, yc);
-            i = dilfilt_bands<V, Q, 1>(x, h, p, my, count, xc, rowstep, colstep, ystep, i, yc);
-            for (; i < my; ++i)
-                for (int64_t a = 0; a < count; ++a)
-                    yc[a * ystep + i] = dilfilt_sample(x, h, p, q, xc + i + a * colstep, rowstep, colstep);
+            for (int64_t lo = 0; lo < count; lo += blocktaps_windowspan) {
+                const int64_t hi = count - lo > blocktaps_windowspan ? lo + blocktaps_windowspan : count;
+                int64_t i = dilfilt_bands<V, Q, R>(x, h, p, my, lo, hi, xc, rowstep, colstep, ystep, 0, yc);
+                i = dilfilt_bands<V, Q, 1>(x, h, p, my, lo, hi, xc, rowstep, colstep, ystep, i, yc);
+                for (; i < my; ++i)
+                    for (int64_t a = lo; a < hi; ++a)
+                        yc[a * ystep + i] = dilfilt_sample(x, h, p, q, xc + i + a * colstep, rowstep, colstep);
+            }
         }
         return true;
     } else {

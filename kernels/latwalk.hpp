@@ -248,8 +248,9 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // leaves, complete, to be stored. Each output gets its filter columns upward, as in the
 // scalar walk, and every step fills every block, where a chain of T blocks leaves empty the
 // slots of the T + Q - 1 virtual columns that miss some of its blocks (half of them at 5 x
-// 5 in chains of six). The walk starts Q - 1 positions past the cycle's last and ends at its
-// first; the blocks that enter before the first and leave past the last are not stored.
+// 5 in chains of six). The walk over positions lo .. hi-1 starts Q - 1 positions past the
+// last and ends at the first; the blocks that enter before the first and leave past the last
+// are not stored.
 // A position's rows move with the position itself: the position a cycle on is the same
 // output column, not the same rows.
 //
@@ -257,15 +258,16 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // filter column's taps move across columns, the band of its last tap (latfilt 5 x 5, cold,
 // 0.37 to 0.32 ms with it).
 
-// The bands of R * W rows from row i on, while they fit; returns the row after the last.
+// The bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1 of the
+// cycle; returns the row after the last.
 template <typename V, int Q, int R>
 MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
-                                     int64_t first, int64_t length, int32_t c0, int32_t r0, const latwalk& wk,
-                                     const latwalk_bounds& bd, int64_t i, double* y)
+                                     int64_t first, int64_t lo, int64_t hi, int32_t c0, int32_t r0,
+                                     const latwalk& wk, const latwalk_bounds& bd, int64_t i, double* y)
 {
     const int64_t w = sizeof(V) / sizeof(double), rows = m, cols = n;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
-    const int64_t enter = length - 1, leave = length + Q - 2;       // the positions of step 0
+    const int64_t enter = hi - 1, leave = hi + Q - 2;                // the positions of step 0
     const int64_t jenter = (first + enter * s11) % cols, jleave = (first + leave % cols * s11) % cols;
     const ptrdiff_t lastcol = static_cast<ptrdiff_t>((p - 1) % cols * (wk.s12m / m) % cols) * m;
     const int64_t lastrow = (p - 1) % rows * wk.s22 % rows;
@@ -279,7 +281,7 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
         int32_t ra = r, o = static_cast<int32_t>((i + leave % rows * s21) % rows);
         for (int k = 0; k < blocktaps_windowask; ++k)
             latwalk_back(wk, m, &ca, &ra);
-        for (int64_t done = leave; done >= 0; --done) {
+        for (int64_t done = leave; done >= lo; --done) {
             if (ra + R * w <= rows)
                 prefetchrun(x + ca + ra, R * w);
             if (bd.dcol != 0) {
@@ -289,7 +291,7 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
                     prefetchrun(x + cl + rl, R * w);
             }
             latwalk_column<V, Q, R>(x, m, h, p, c, r, 0, Q, wk, bd, s);
-            if (done < length)
+            if (done < hi)
                 latwalk_store<V, R>(y + yo, m, o, s[Q - 1]);
             blocktaps_slide<V, Q, R>(s);
             latwalk_back(wk, m, &c, &r);
@@ -300,8 +302,9 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
     return i;
 }
 
-// Every output sample of a filter of Q columns through the window: bands of R * W rows,
-// then of W rows, then the last rows one at a time through sample(cs, rs).
+// Every output sample of a filter of Q columns through the window, a span of positions of
+// each cycle at a time (blocktaps_windowspan): bands of R * W rows, then of W rows, then the
+// last rows one at a time through sample(cs, rs).
 template <typename V, int Q, int R, typename Sample>
 MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
@@ -310,22 +313,25 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, cols), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
-    for (int64_t first = 0; first < cycles; ++first) {
-        int64_t i = latwalk_bands<V, Q, R>(x, m, n, h, p, first, length, c0, r0, wk, bdR, 0, y);
-        i = latwalk_bands<V, Q, 1>(x, m, n, h, p, first, length, c0, r0, wk, bd1, i, y);
-        if (i == rows)
-            continue;
-        int64_t j = first, shift = 0;                   // position a: column j, rows moved by shift
-        for (int64_t a = 0; a < length; ++a) {
-            const ptrdiff_t cs = static_cast<ptrdiff_t>((c0 + j) % cols) * m;
-            for (int64_t e = i; e < rows; ++e) {
-                const int64_t row = (e + shift) % rows;
-                y[j * m + row] = sample(cs, static_cast<int32_t>((r0 + row) % rows));
+    for (int64_t first = 0; first < cycles; ++first)
+        for (int64_t lo = 0; lo < length; lo += blocktaps_windowspan) {
+            const int64_t hi = length - lo > blocktaps_windowspan ? lo + blocktaps_windowspan : length;
+            int64_t i = latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, 0, y);
+            i = latwalk_bands<V, Q, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, i, y);
+            if (i == rows)
+                continue;
+            // Position a: column j, rows moved by shift.
+            int64_t j = (first + lo % cols * s11) % cols, shift = lo % rows * s21 % rows;
+            for (int64_t a = lo; a < hi; ++a) {
+                const ptrdiff_t cs = static_cast<ptrdiff_t>((c0 + j) % cols) * m;
+                for (int64_t e = i; e < rows; ++e) {
+                    const int64_t row = (e + shift) % rows;
+                    y[j * m + row] = sample(cs, static_cast<int32_t>((r0 + row) % rows));
+                }
+                j = (j + s11) % cols;
+                shift = (shift + s21) % rows;
             }
-            j = (j + s11) % cols;
-            shift = (shift + s21) % rows;
         }
-    }
 }
 
 // The window for a filter of q columns when the width's shape walks it so (blockshape: more

@@ -253,6 +253,41 @@ TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
 
 namespace {
 
+// A filter of a few columns over a cycle of output columns longer than the span that the
+// filters' windows walk at a time, so that spans meet inside the image.
+TEST(VectorLevels, FilterWindowsMatchTheScalarWalkAcrossSpans)
+{
+    std::mt19937 g(6);
+    const int32_t m = 41, n = 1100, p = 3, q = 5;
+    const double lattices[][4] = {{1, 0, 0, 1}, {1, -1, 1, 1}, {2, 0, 0, 1}};
+    std::vector<double> x = block(g, m * n), h = block(g, p * q);
+    for (veclevel level : levels) {
+        if (!veclevel_has(level))
+            continue;
+        for (const auto& lambda : lattices) {
+            latfilt_plan plan;
+            ASSERT_EQ(latfilt_setup(lambda, p, q, &plan), lat_ok);
+            std::vector<double> want(static_cast<size_t>(m * n) + 1, -7.0), got = want;
+            latfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
+            latfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
+            EXPECT_TRUE(samebits(got, want)) << "latfilt level " << level << ", L " << lambda[0] << " " << lambda[1];
+            EXPECT_EQ(got.back(), -7.0) << "written past Y";
+        }
+        const double steps[4] = {1, 0, 0, 1};
+        dilfilt_plan plan;
+        ASSERT_EQ(dilfilt_setup(steps, m, n, p, q, &plan), lat_ok);
+        std::vector<double> want(static_cast<size_t>(plan.my * plan.ny) + 1, -7.0), got = want;
+        dilfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
+        dilfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
+        EXPECT_TRUE(samebits(got, want)) << "dilfilt level " << level;
+        EXPECT_EQ(got.back(), -7.0) << "written past Y";
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Columns of up to 12 entries of rows 0 .. 5, some empty, some sorted, some not, with
 // repeats: each row is stored in many columns, and not always first in its column.
 template <typename Index>
