@@ -170,7 +170,7 @@ const int blocktaps_windowask = 8;
 
 // A window walks a span of at most windowspan positions over all the bands of rows before
 // the next span, so that a band's lines and pages stay few. Walking whole cycles, a 4096 x
-// 4096 image (2048 positions a cycle at step 2) took, cold, latfilt 4 x 4 28.9 ms against
+// 4096 image (2048 positions a cycle at step 2) took, cold, latfiltS 4 x 4 28.9 ms against
 // 17.4 in chains and dilfilt 5 x 5 20.3 against 18.7; in spans of 512 positions 20.0 and
 // 15.6 (the fastest of three runs). Spans of 256: latfiltS 5 x 5 on 1024 x 1024 1.20 ms
 // against 1.06 with 512, dilfilt 1.01 against 1.16; 4096 x 4096 the same within the noise.
