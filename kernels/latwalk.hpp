@@ -257,7 +257,7 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // The band of rows of the step blocktaps_windowask steps on is asked for and, when a
 // filter column's taps move across columns, the band of its last tap (latfilt 5 x 5, cold,
 // 0.37 to 0.32 ms with it).
-
+//
 // The bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1 of the
 // cycle; returns the row after the last.
 template <typename V, int Q, int R>
