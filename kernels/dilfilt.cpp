@@ -201,7 +201,7 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
             int64_t i = 0;
             for (; i + R * w <= my; i += R * w) {
                 for (int k = 0; k < askn; ++k)
-                    prefetchrun(x + ask + k * colstep + i, R * w);
+                    prefetchrunnear(x + ask + k * colstep + i, R * w);
                 double* yi[T] = {};
                 for (int t = 0; t < tn; ++t)
                     yi[t] = yo[t] + i;

@@ -432,7 +432,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                     row = row < rows ? row : row - rows;
                     row = row < rows ? row : row - rows;
                     if (row + R * w <= rows)
-                        prefetchrun(x + askcol[k] + row, R * w);
+                        prefetchrunnear(x + askcol[k] + row, R * w);
                 }
                 latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
                 down(R * w);

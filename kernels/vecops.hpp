@@ -79,6 +79,19 @@ MIXFILT_INLINE void prefetchrun(const double* p, int64_t count)
         prefetchline(p + e);
 }
 
+// The same into the first-level cache, for a walk that asks for a few lines a block at a
+// time, a short while before it reads them: the filters' chains, for the image columns of
+// their next chain. There the lines wait in the first level, not in the second. latfiltS,
+// 512 x 512 image, step 2, AVX-512, cold, on the fifth Zen generation, the fastest of nine
+// runs against the second level: 3 x 3 0.278 to 0.253 ms, latfilt 0.276 to 0.256; dilfilt
+// 3 x 3 on 1024 x 1024 0.88 to 0.73. The windows ask for a band of every step eight steps
+// on, more lines for longer, and were slower so (latfilt 5 x 5 0.32 to 0.39 ms).
+MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
+{
+    for (int64_t e = 0; e < count; e += 8)
+        __builtin_prefetch(p + e, 0, 3);
+}
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 
