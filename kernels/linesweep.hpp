@@ -49,15 +49,21 @@ MIXFILT_INLINE void askahead(const double* const* cols, int k, const double* con
 const int64_t aheadrandom = 32;
 
 // At entry j of a pass over the columns cols through a row table in random order, asks
-// for the line of entry j + aheadrandom in each of them. Every address lies inside its
-// column.
+// for the line of entry j + aheadrandom in each of them, into the first-level cache: the
+// line mostly waits in the second level already, and moved up ahead of the gather it is
+// there when the gather comes. widemix of 1000 of 4000 rows in random order, A 4000 x 4000
+// in 4 KiB pages, cold, on the fifth Zen generation (2026-12), the fastest and median of
+// seven runs against asking into the second level: AVX2 5.27 / 5.50 to 4.48 / 4.80 ms,
+// AVX-512 6.33 / 7.75 to 5.78 / 6.33; through 1000 of 4000 columns in random order, AVX2
+// 1.86 / 2.61 to 1.50 / 1.61, AVX-512 1.72 / 2.34 to 1.62 / 2.61. 16 and 64 entries ahead
+// were no faster. Every address lies inside its column.
 template <typename Row>
 MIXFILT_INLINE void askown(const double* const* cols, int k, int64_t j, int64_t count, Row row)
 {
     const int64_t e = j + aheadrandom;
     if (e < count)
         for (int t = 0; t < k; ++t)
-            prefetchline(cols[t] + row(e));
+            prefetchlinenear(cols[t] + row(e));
 }
 
 // A page of 4 KiB in doubles. The first read of a page waits for its address's translation,

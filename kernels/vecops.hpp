@@ -79,7 +79,15 @@ MIXFILT_INLINE void prefetchrun(const double* p, int64_t count)
         prefetchline(p + e);
 }
 
-// The same into the first-level cache, for a walk that asks for a few lines a block at a
+// Asks for the line at p into the first-level cache, for a read that comes soon after:
+// few such asks may wait on memory at once, so they suit a line that waits in the second
+// level already, or a few lines asked for a short while ahead.
+MIXFILT_INLINE void prefetchlinenear(const double* p)
+{
+    __builtin_prefetch(p, 0, 3);
+}
+
+// prefetchrun into the first-level cache, for a walk that asks for a few lines a block at a
 // time, a short while before it reads them: the filters' chains, for the image columns of
 // their next chain. There the lines wait in the first level, not in the second. latfiltS,
 // 512 x 512 image, step 2, AVX-512, cold, on the fifth Zen generation, the fastest of nine
@@ -89,7 +97,7 @@ MIXFILT_INLINE void prefetchrun(const double* p, int64_t count)
 MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
 {
     for (int64_t e = 0; e < count; e += 8)
-        __builtin_prefetch(p + e, 0, 3);
+        prefetchlinenear(p + e);
 }
 
 #if defined(__x86_64__)
