@@ -91,8 +91,8 @@ MIXFILT_INLINE void prefetchlinenear(const double* p)
 // time, a short while before it reads them: the filters' chains, for the image columns of
 // their next chain. There the lines wait in the first level, not in the second. latfiltS,
 // 512 x 512 image, step 2, AVX-512, cold, on the fifth Zen generation, the fastest of nine
-// runs against the second level: 3 x 3 0.278 to 0.253 ms, latfilt 0.276 to 0.256; dilfilt
-// 3 x 3 on 1024 x 1024 0.88 to 0.73. The windows ask for a band of every step eight steps
+// runs against the second level: 3 x 3 0.264 to 0.240 ms, latfilt 0.276 to 0.256; dilfilt
+// 3 x 3 on 1024 x 1024 0.86 to 0.75. The windows ask for a band of every step eight steps
 // on, more lines for longer, and were slower so (latfilt 5 x 5 0.32 to 0.39 ms).
 MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
 {
