@@ -410,10 +410,10 @@ void BM_broadplus(benchmark::State& state)
     rate(state, "GB/s", 16.0 * m * n);
 }
 
-// ---- the filters: 9 x 9 taps each ----
+// ---- the filters: 9 x 9 taps each on the workloads ----
 const int32_t FP = 9, FQ = 9;
 
-// latfiltS or latfilt on a side x side image, L stored as lambda.
+// latfiltS or latfilt on a side x side image with a taps x taps filter, L stored as lambda.
 template <typename Plan>
 void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambda)[4],
                     latstatus (*setup)(const double*, int64_t, int64_t, Plan*),
@@ -436,44 +436,45 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
     filterrate(state, lv, 2.0 * taps * taps * m * n, 16.0 * m * n, seconds);
 }
 
-void BM_latfiltS(benchmark::State& state)
+// The lattices of the filters at step k: latfiltS and dilfilt diag(k, k), latfilt
+// [k 1; -1 k] (at step 1 the workload's), each stored by columns.
+struct steplattice {
+    double lambda[4];
+};
+steplattice diagonal(int64_t k)
 {
-    periodic_bench<latfiltS_plan>(state, 8, {2, 0, 0, 2}, latfiltS_setup, latfiltS_at, 512);
+    return {{static_cast<double>(k), 0, 0, static_cast<double>(k)}};
+}
+steplattice skewed(int64_t k)
+{
+    return {{static_cast<double>(k), -1, 1, static_cast<double>(k)}};
 }
 
-// The same at the image side of the third argument.
-void BM_latfiltS_side(benchmark::State& state)
+void BM_latfiltS(benchmark::State& state)
 {
-    periodic_bench<latfiltS_plan>(state, 8, {2, 0, 0, 2}, latfiltS_setup, latfiltS_at,
-                                  static_cast<int32_t>(state.range(2)));
+    periodic_bench<latfiltS_plan>(state, 8, diagonal(2).lambda, latfiltS_setup, latfiltS_at, 512);
 }
 
 // The same with a filter of the third argument's side.
 void BM_latfiltS_taps(benchmark::State& state)
 {
-    periodic_bench<latfiltS_plan>(state, 8, {2, 0, 0, 2}, latfiltS_setup, latfiltS_at, 512,
+    periodic_bench<latfiltS_plan>(state, 8, diagonal(2).lambda, latfiltS_setup, latfiltS_at, 512,
                                   static_cast<int32_t>(state.range(2)));
 }
 
 void BM_latfilt(benchmark::State& state)
 {
-    periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at, 512);
+    periodic_bench<latfilt_plan>(state, 9, skewed(1).lambda, latfilt_setup, latfilt_at, 512);
 }
 
 void BM_latfilt_taps(benchmark::State& state)
 {
-    periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at, 512,
+    periodic_bench<latfilt_plan>(state, 9, skewed(1).lambda, latfilt_setup, latfilt_at, 512,
                                  static_cast<int32_t>(state.range(2)));
 }
 
-void BM_latfilt_side(benchmark::State& state)
-{
-    periodic_bench<latfilt_plan>(state, 9, {1, -1, 1, 1}, latfilt_setup, latfilt_at,
-                                 static_cast<int32_t>(state.range(2)));
-}
-
-// dilfilt on a side x side image with a taps x taps filter.
-void dilfilt_bench(benchmark::State& state, int64_t side, int64_t taps = FP)
+// dilfilt on a side x side image with a taps x taps filter at step k.
+void dilfilt_bench(benchmark::State& state, int64_t side, int64_t taps = FP, int64_t k = 2)
 {
     veclevel lv;
     if (!level(state, &lv))
@@ -481,9 +482,8 @@ void dilfilt_bench(benchmark::State& state, int64_t side, int64_t taps = FP)
     std::mt19937_64 rng(10);
     const int64_t m = side, n = side;
     std::vector<double> x = randoms(static_cast<size_t>(m * n), rng), h = randoms(static_cast<size_t>(taps * taps), rng);
-    const double lambda[4] = {2, 0, 0, 2};
     dilfilt_plan plan;
-    if (dilfilt_setup(lambda, m, n, taps, taps, &plan) != lat_ok)
+    if (dilfilt_setup(diagonal(k).lambda, m, n, taps, taps, &plan) != lat_ok)
         std::abort();
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
     const double seconds =
@@ -497,14 +497,29 @@ void BM_dilfilt(benchmark::State& state)
     dilfilt_bench(state, 1024);
 }
 
-void BM_dilfilt_side(benchmark::State& state)
-{
-    dilfilt_bench(state, state.range(2));
-}
-
 void BM_dilfilt_taps(benchmark::State& state)
 {
     dilfilt_bench(state, 1024, state.range(2));
+}
+
+// The filters' cold sweep at the widest level: image sides 64 to 4096, filters 3 x 3 to
+// 33 x 33, steps 1 to 4 (arguments side, taps, step after level and cold). Each point's
+// of_bound says how near it comes to the longer of its arithmetic and its memory traffic.
+void BM_latfiltS_grid(benchmark::State& state)
+{
+    periodic_bench<latfiltS_plan>(state, 8, diagonal(state.range(4)).lambda, latfiltS_setup, latfiltS_at,
+                                  static_cast<int32_t>(state.range(2)), static_cast<int32_t>(state.range(3)));
+}
+
+void BM_latfilt_grid(benchmark::State& state)
+{
+    periodic_bench<latfilt_plan>(state, 9, skewed(state.range(4)).lambda, latfilt_setup, latfilt_at,
+                                 static_cast<int32_t>(state.range(2)), static_cast<int32_t>(state.range(3)));
+}
+
+void BM_dilfilt_grid(benchmark::State& state)
+{
+    dilfilt_bench(state, state.range(2), state.range(3), state.range(4));
 }
 
 // ---- machine limits ----
@@ -688,15 +703,42 @@ KERNEL(BM_latfiltS);
 KERNEL(BM_latfilt);
 KERNEL(BM_dilfilt);
 
-// The filters over the image sides of the scaling sweep, at the widest level, cold.
-#define SIDES ArgNames({"level", "cold", "side"})->ArgsProduct({{veclevel_best()}, {1}, {64, 256, 1024, 4096}})->UseManualTime()->Iterations(COLDCALLS)
-BENCHMARK(BM_latfiltS_side)->SIDES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_latfilt_side)->SIDES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_dilfilt_side)->SIDES->Unit(benchmark::kMillisecond);
 // And over filter sides 3 to 33 on the workloads' images.
 #define TAPS ArgNames({"level", "cold", "taps"})->ArgsProduct({{veclevel_best()}, {1}, {3, 5, 9, 17, 33}})->UseManualTime()->Iterations(COLDCALLS)
 BENCHMARK(BM_latfiltS_taps)->TAPS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_latfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dilfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
+
+// The cold sweep of the filters, each point called COLDCALLS times or, where its calls
+// would take longer than a quarter of a second together, at least three times.
+int gridpoints()
+{
+    const struct {
+        const char* name;
+        void (*f)(benchmark::State&);
+        bool valid;                                     // the result is the valid region
+    } filters[] = {{"BM_latfiltS_grid", BM_latfiltS_grid, false},
+                   {"BM_latfilt_grid", BM_latfilt_grid, false},
+                   {"BM_dilfilt_grid", BM_dilfilt_grid, true}};
+    for (const auto& f : filters)
+        for (int64_t side : {64, 256, 1024, 4096})
+            for (int64_t taps : {3, 5, 9, 17, 33})
+                for (int64_t k = 1; k <= 4; ++k) {
+                    const int64_t out = f.valid ? side - taps * k + 1 : side;
+                    if (out <= 0)
+                        continue;                       // no valid output to time
+                    // About 50 GFLOP/s or 20 GB/s, whichever takes longer.
+                    const double guess = std::max(2.0 * taps * taps * out * out / 50e9, 16.0 * side * side / 20e9);
+                    const int64_t calls = std::clamp<int64_t>(static_cast<int64_t>(0.25 / guess), 3, COLDCALLS);
+                    benchmark::RegisterBenchmark(f.name, f.f)
+                        ->ArgNames({"level", "cold", "side", "taps", "step"})
+                        ->Args({veclevel_best(), 1, side, taps, k})
+                        ->UseManualTime()
+                        ->Iterations(calls)
+                        ->Unit(benchmark::kMillisecond);
+                }
+    return 0;
+}
+const int gridregistered = gridpoints();
 
 BENCHMARK_MAIN();
