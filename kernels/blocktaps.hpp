@@ -63,7 +63,9 @@
 //   fastest of five runs against chains of 6 x 4, ms: cold 4 x 4 1.00 to 0.89, 5 x 5 1.20 to
 //   1.03; warm 4 x 4 1.08 to 0.66, 5 x 5 1.11 to 0.80. Not 6 x 6, faster warm (2.00 to 1.21)
 //   but slower cold (1.54 to 1.66, seven runs), nor 3 x 3 (cold 0.87 to 1.01) or 7 x 7 (1.77
-//   to 3.2: more sums than registers).
+//   to 3.2: more sums than registers). On an Intel Xeon with AVX-512 the chains were
+//   faster at that size: both windows serve only results of up to blocktaps_windowmost
+//   samples (see there).
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
@@ -175,6 +177,19 @@ const int blocktaps_windowask = 8;
 // 15.6 (the fastest of three runs). Spans of 256: latfiltS 5 x 5 on 1024 x 1024 1.20 ms
 // against 1.06 with 512, dilfilt 1.01 against 1.16; 4096 x 4096 the same within the noise.
 const int64_t blocktaps_windowspan = 512;
+
+// A window only for a result of at most windowmost samples (2 MiB of doubles). A band
+// takes a few lines from each column of its span, and comes back for the next few only a
+// span later: the processor's prefetchers, which follow a few runs down a page each, lose
+// them, where the chains walk down their columns; once the image no longer stays in the
+// caches between bands, the chains are faster. Cold, AVX-512, step 2, on an Intel Xeon with
+// AVX-512 (2026-12), the fastest of two or three runs, window against chains, ms: 5 x 5 at
+// 256 x 256 latfiltS 0.14 against 0.17 (latfilt 0.16 against 0.19, dilfilt the same); at
+// 512 x 512 from 4 x 4 to 7 x 7 either way by up to a tenth (dilfilt 4 x 4 0.59 against
+// 0.38); at 640 x 640 5 x 5 latfiltS 1.22 against 0.88, latfilt 1.16 against 0.95, dilfilt
+// 0.84 against 0.75; at 1024 x 1024 2.80 against 2.52, 3.05 against 2.59, 2.56 against
+// 2.09; at 4096 x 4096 75.4 against 45.9, 110 against 55, 58.5 against 37.1.
+const int64_t blocktaps_windowmost = int64_t(1) << 18;
 
 // The same for the blocks tlo .. thi-1 of a chain of T (the column reaches only those):
 // all T at once when it reaches every one, else those blocks with shared loads (the

@@ -245,7 +245,7 @@ __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t 
                                                        int64_t first, int64_t rowstep, int64_t s11,
                                                        double* y)
 {
-    if (!dilfilt_window512(x, m, h, p, q, my, ny, first, rowstep, s11, y))
+    if (my * ny > blocktaps_windowmost || !dilfilt_window512(x, m, h, p, q, my, ny, first, rowstep, s11, y))
         dilfilt_chains<vec8>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 #endif

@@ -456,7 +456,7 @@ MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const 
                                    double* y)
 {
     using shape = blockshape<V>;
-    if (latwalk_windowed<V, shape::windowq>(x, m, n, h, p, q, c0, r0, wk, sample, y))
+    if (wk.mn <= blocktaps_windowmost && latwalk_windowed<V, shape::windowq>(x, m, n, h, p, q, c0, r0, wk, sample, y))
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
