@@ -359,6 +359,16 @@ MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, cons
 // column 0 moved down t * S21, so each column is covered once: blocks of R * W rows, then
 // of W rows, then the last rows one at a time through sample(cs, rs), the module's scalar
 // walk of the sample whose first tap reads row rs of the column at offset cs.
+//
+// The chains go cycle by cycle or, when the cycles read each other's image columns (the
+// taps of a filter column move across columns by S12, which the S11 cycles' residues do not
+// take up), a chain of every cycle at each place in turn: so a column that several cycles
+// read is read from memory once, while the caches still hold it, not once per cycle (from
+// up to min(P, gcd(S11, N)) times). latfilt with L = [k 1; -1 k], 4096 x 4096 image, cold,
+// AVX-512, on an Intel Xeon with AVX-512 (2026-12), the fastest of two runs: 9 x 9 at k = 4
+// 274 to 116 ms, k = 2 107 to 91, 3 x 3 at k = 4 41.3 to 28.7 ms, k = 2 32.4 to 27.1;
+// 1024 x 1024, 3 x 3 at k = 4 2.15 to 1.67. Cycles that share no column (latfiltS) keep
+// their order: the other one was the same or up to a tenth slower there.
 template <typename V, int T, int R, typename Sample>
 MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
@@ -368,85 +378,92 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, static_cast<int64_t>(n)), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
-    for (int64_t first = 0; first < cycles; ++first)
-        for (int64_t a = 0; a < length; a += T) {
-            const int tn = static_cast<int>(length - a < T ? length - a : T);
-            double* yc[T];
-            ptrdiff_t cs[T];                            // offset of the column of each column's first tap
-            for (int t = 0; t < tn; ++t) {
-                const int64_t j = (first + (a + t) * s11) % n;
-                yc[t] = y + j * m;
-                cs[t] = static_cast<ptrdiff_t>((c0 + j) % n) * m;
-            }
-            // The first tap of virtual filter column 1 - tn of block 0: tn - 1 moves back.
-            const ptrdiff_t cu = static_cast<ptrdiff_t>((c0 + (first + (a + tn - 1) * s11)) % n) * m;
-            // The first output row of each block (o) and the row of block 0's first tap (ru)
-            // at row i of the walk, moved down with it: a division per block cost as much
-            // as the taps of a 3 x 3 filter.
-            int32_t o[T];
-            for (int t = 0; t < tn; ++t)
-                o[t] = static_cast<int32_t>(t * s21 % rows);
-            int32_t ru = static_cast<int32_t>((r0 + (tn - 1) * s21) % rows);
-            const auto down = [&](int64_t by) {         // by <= rows
-                for (int t = 0; t < tn; ++t)
-                    o[t] = static_cast<int32_t>(o[t] + by < rows ? o[t] + by : o[t] + by - rows);
-                ru = static_cast<int32_t>(ru + by < rows ? ru + by : ru + by - rows);
-            };
-            // The next chain reads as many image columns that this one did not as it has
-            // output columns, which it would start cold, the processor's prefetcher
-            // starting over at each column: the first-tap columns of its output columns
-            // when each filter column reads one image column (S12 = 0), else among those
-            // and the last-tap columns (which ones depends on the signs of the steps). The
-            // rows of each of its blocks there are asked for a chain ahead. latfiltS,
-            // 512 x 512 image, cold, on the fifth Zen generation, against asking for them
-            // in chains of one column only: 9 x 9 at AVX-512 (chains of four) 1.02 to 1.11
-            // ms down to 0.71 to 0.76, at AVX2 (two) 1.88 to 1.52, at SSE2 (three) 3.32 to
-            // 2.83; AVX-512 3 x 3 0.26 to 0.20 ms, 17 x 17 2.35 to 1.95. Chains of one
-            // column (AVX2's filters of at most five columns) on the first generation,
-            // against not asking: 3 x 3 0.63 to 0.57 ms, 5 x 5 1.29 to 1.19 ms, larger
-            // filters unchanged. The last-tap columns too, latfilt with L = [1 1; -1 1] at
-            // AVX-512: 3 x 3 0.40 to 0.22 ms, 5 x 5 0.45 to 0.35, 9 x 9 0.83 to 0.75,
-            // 17 x 17 2.78 to 2.52.
-            ptrdiff_t askcol[2 * T];                    // column offset, and row moved from block 0's
-            int64_t askrow[2 * T];
-            int na = 0;
-            {
-                const int64_t nfirst = a + T < length ? first : first + 1, nat = a + T < length ? a + T : 0;
-                const int64_t s12 = wk.s12m / m;
-                const int64_t lastcol = (p - 1) % n * s12 % n, lastrow = (p - 1) % rows * wk.s22 % rows;
-                for (int64_t t = 0; nfirst < cycles && t < T && nat + t < length; ++t) {
-                    const int64_t col = (c0 + (nfirst + (nat + t) * s11) % n) % n;
-                    const int64_t row = t * s21 % rows;
-                    askcol[na] = static_cast<ptrdiff_t>(col) * m;
-                    askrow[na++] = row;
-                    if (s12 != 0) {
-                        askcol[na] = static_cast<ptrdiff_t>((col - lastcol + n) % n) * m;
-                        askrow[na++] = (row - lastrow + rows) % rows;
-                    }
-                }
-            }
-            int64_t i = 0;
-            for (; i + R * w <= rows; i += R * w) {
-                for (int k = 0; k < na; ++k) {
-                    int64_t row = r0 + askrow[k] + i;   // below 3 * M: no division per block
-                    row = row < rows ? row : row - rows;
-                    row = row < rows ? row : row - rows;
-                    if (row + R * w <= rows)
-                        prefetchrunnear(x + askcol[k] + row, R * w);
-                }
-                latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
-                down(R * w);
-            }
-            for (; i + w <= rows; i += w) {
-                latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
-                down(w);
-            }
-            for (; i < rows; ++i)
-                for (int t = 0; t < tn; ++t) {
-                    const int64_t row = (i + t * s21) % rows;
-                    yc[t][row] = sample(cs[t], static_cast<int32_t>((r0 + row) % rows));
-                }
+    const int64_t places = (length - 1) / T + 1, chains = cycles * places;    // chains <= N
+    const bool across = wk.s12m / m % cycles != 0;
+    // Chain number c: its cycle and the place of its first column in the cycle.
+    const auto chainat = [&](int64_t c, int64_t* first, int64_t* a) {
+        *first = across ? c % cycles : c / places;
+        *a = (across ? c / cycles : c % places) * T;
+    };
+    for (int64_t c = 0; c < chains; ++c) {
+        int64_t first, a;
+        chainat(c, &first, &a);
+        const int tn = static_cast<int>(length - a < T ? length - a : T);
+        double* yc[T] = {};
+        ptrdiff_t cs[T];                            // offset of the column of each column's first tap
+        for (int t = 0; t < tn; ++t) {
+            const int64_t j = (first + (a + t) * s11) % n;
+            yc[t] = y + j * m;
+            cs[t] = static_cast<ptrdiff_t>((c0 + j) % n) * m;
         }
+        // The first tap of virtual filter column 1 - tn of block 0: tn - 1 moves back.
+        const ptrdiff_t cu = static_cast<ptrdiff_t>((c0 + (first + (a + tn - 1) * s11)) % n) * m;
+        // The first output row of each block (o) and the row of block 0's first tap (ru)
+        // at row i of the walk, moved down with it: a division per block cost as much
+        // as the taps of a 3 x 3 filter.
+        int32_t o[T];
+        for (int t = 0; t < tn; ++t)
+            o[t] = static_cast<int32_t>(t * s21 % rows);
+        int32_t ru = static_cast<int32_t>((r0 + (tn - 1) * s21) % rows);
+        const auto down = [&](int64_t by) {         // by <= rows
+            for (int t = 0; t < tn; ++t)
+                o[t] = static_cast<int32_t>(o[t] + by < rows ? o[t] + by : o[t] + by - rows);
+            ru = static_cast<int32_t>(ru + by < rows ? ru + by : ru + by - rows);
+        };
+        // The next chain (of this cycle, or of the next at this place) reads as many image columns
+        // that this one did not as it has output columns, which it would start cold, the
+        // processor's prefetcher starting over at each column: the first-tap columns of its output
+        // columns when each filter column reads one image column (S12 = 0), else among those and
+        // the last-tap columns (which ones depends on the signs of the steps). The rows of each of
+        // its blocks there are asked for a chain ahead. latfiltS, 512 x 512 image, cold, on the
+        // fifth Zen generation, against asking for them in chains of one column only: 9 x 9 at
+        // AVX-512 (chains of four) 1.02 to 1.11 ms down to 0.71 to 0.76, at AVX2 (two) 1.88 to
+        // 1.52, at SSE2 (three) 3.32 to 2.83; AVX-512 3 x 3 0.26 to 0.20 ms, 17 x 17 2.35 to 1.95.
+        // Chains of one column (AVX2's filters of at most five columns) on the first generation,
+        // against not asking: 3 x 3 0.63 to 0.57 ms, 5 x 5 1.29 to 1.19 ms, larger filters
+        // unchanged. The last-tap columns too, latfilt with L = [1 1; -1 1] at AVX-512: 3 x 3 0.40
+        // to 0.22 ms, 5 x 5 0.45 to 0.35, 9 x 9 0.83 to 0.75, 17 x 17 2.78 to 2.52.
+        ptrdiff_t askcol[2 * T];                    // column offset, and row moved from block 0's
+        int64_t askrow[2 * T];
+        int na = 0;
+        if (c + 1 < chains) {
+            int64_t nfirst, nat;
+            chainat(c + 1, &nfirst, &nat);
+            const int64_t s12 = wk.s12m / m;
+            const int64_t lastcol = (p - 1) % n * s12 % n, lastrow = (p - 1) % rows * wk.s22 % rows;
+            for (int64_t t = 0; t < T && nat + t < length; ++t) {
+                const int64_t col = (c0 + (nfirst + (nat + t) * s11) % n) % n;
+                const int64_t row = t * s21 % rows;
+                askcol[na] = static_cast<ptrdiff_t>(col) * m;
+                askrow[na++] = row;
+                if (s12 != 0) {
+                    askcol[na] = static_cast<ptrdiff_t>((col - lastcol + n) % n) * m;
+                    askrow[na++] = (row - lastrow + rows) % rows;
+                }
+            }
+        }
+        int64_t i = 0;
+        for (; i + R * w <= rows; i += R * w) {
+            for (int k = 0; k < na; ++k) {
+                int64_t row = r0 + askrow[k] + i;   // below 3 * M: no division per block
+                row = row < rows ? row : row - rows;
+                row = row < rows ? row : row - rows;
+                if (row + R * w <= rows)
+                    prefetchrunnear(x + askcol[k] + row, R * w);
+            }
+            latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
+            down(R * w);
+        }
+        for (; i + w <= rows; i += w) {
+            latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
+            down(w);
+        }
+        for (; i < rows; ++i)
+            for (int t = 0; t < tn; ++t) {
+                const int64_t row = (i + t * s21) % rows;
+                yc[t][row] = sample(cs[t], static_cast<int32_t>((r0 + row) % rows));
+            }
+    }
 }
 
 // The chains in the shape of the width and the filter's column count (blockshape).
@@ -456,7 +473,8 @@ MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const 
                                    double* y)
 {
     using shape = blockshape<V>;
-    if (wk.mn <= blocktaps_windowmost && latwalk_windowed<V, shape::windowq>(x, m, n, h, p, q, c0, r0, wk, sample, y))
+    if (wk.mn <= blocktaps_windowmost &&
+        latwalk_windowed<V, shape::windowq>(x, m, n, h, p, q, c0, r0, wk, sample, y))
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
