@@ -353,6 +353,18 @@ MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, cons
     }
 }
 
+// The inverse of k modulo a cycle's length (k and length coprime; 0 for a length of 1),
+// by the extended Euclidean algorithm.
+inline int64_t latwalk_inverse(int64_t k, int64_t length)
+{
+    int64_t r0 = length, r1 = k % length, t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        const int64_t quotient = r0 / r1, r = r0 - quotient * r1, t = t0 - quotient * t1;
+        r0 = r1, r1 = r, t0 = t1, t1 = t;
+    }
+    return t0 < 0 ? t0 + length : t0 % length;
+}
+
 // Every output sample, in chains of up to T output columns: the columns fall into
 // gcd(S11, N) cycles under adding S11, each cut into chains of T consecutive ones (with
 // S11 = 0, N cycles of one column). In column t of a chain the output rows are those of
@@ -360,15 +372,19 @@ MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, cons
 // of W rows, then the last rows one at a time through sample(cs, rs), the module's scalar
 // walk of the sample whose first tap reads row rs of the column at offset cs.
 //
-// The chains go cycle by cycle or, when the cycles read each other's image columns (the
-// taps of a filter column move across columns by S12, which the S11 cycles' residues do not
-// take up), a chain of every cycle at each place in turn: so a column that several cycles
-// read is read from memory once, while the caches still hold it, not once per cycle (from
-// up to min(P, gcd(S11, N)) times). latfilt with L = [k 1; -1 k], 4096 x 4096 image, cold,
-// AVX-512, on an Intel Xeon with AVX-512 (2026-12), the fastest of two runs: 9 x 9 at k = 4
-// 274 to 116 ms, k = 2 107 to 91, 3 x 3 at k = 4 41.3 to 28.7 ms, k = 2 32.4 to 27.1;
-// 1024 x 1024, 3 x 3 at k = 4 2.15 to 1.67. Cycles that share no column (latfiltS) keep
-// their order: the other one was the same or up to a tenth slower there.
+// The chains go cycle by cycle, or, when the taps of a filter column move across image
+// columns (S12 not 0) so that chains of other places and cycles read the same columns, in
+// the order of their first output columns: a column that several of them read is then read
+// from memory once, while the caches hold it, not once per pass of a cycle over the image
+// (up to min(P, S11) times; a cycle passes S11 / gcd(S11, N) times). latfilt with L = [k 1;
+// -1 k], 4096 x 4096 image, cold, AVX-512, on an Intel Xeon with AVX-512 (2026-12), the
+// fastest of two runs, ms: 9 x 9 at k = 4 289 to 122, k = 3 133 to 106, k = 2 107 to 97;
+// 3 x 3 at k = 4 42.4 to 31.1, k = 3 42.9 to 30.1, k = 2 34.3 to 28.6; 1024 x 1024, 3 x 3
+// at k = 4 2.24 to 1.99, 9 x 9 at k = 3 6.19 to 5.77. At k = 1, where the order is the
+// same, 4096 x 4096 measured 25.6 to 26.8 ms (3 x 3) and 83.0 to 88.7 (9 x 9), 1024 x 1024
+// 1.80 to 1.72 and 5.61 to 5.37.
+// Chains that share no column (latfiltS) keep the order of their cycles: in the order of
+// their first columns they were the same or up to a tenth slower.
 template <typename V, int T, int R, typename Sample>
 MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
@@ -378,16 +394,35 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, static_cast<int64_t>(n)), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
-    const int64_t places = (length - 1) / T + 1, chains = cycles * places;    // chains <= N
-    const bool across = wk.s12m / m % cycles != 0;
-    // Chain number c: its cycle and the place of its first column in the cycle.
-    const auto chainat = [&](int64_t c, int64_t* first, int64_t* a) {
-        *first = across ? c % cycles : c / places;
-        *a = (across ? c / cycles : c % places) * T;
+    // The walk's places e = 0 .. N-1, each a cycle (first) and a position in it (a), a chain
+    // starting where the position is a multiple of T. Cycle by cycle, the positions go up
+    // within each cycle. By columns, place e is output column e: the next column lies in the
+    // next cycle at the same position or, after the last cycle, in cycle 0 at the position
+    // K^-1 further on modulo the cycle's length L (g = gcd(S11, N), K = S11 / g, L = N / g).
+    const bool bycolumn = wk.s12m != 0 && p > 1;
+    const int64_t inverse = bycolumn ? latwalk_inverse(s11 / cycles, length) : 0;
+    const auto advance = [&](int64_t* first, int64_t* a) {
+        if (bycolumn) {
+            if (++*first == cycles) {
+                *first = 0;
+                *a += inverse;                          // both below L <= 2^31
+                *a -= *a >= length ? length : 0;
+            }
+        } else if (++*a == length) {
+            *a = 0;
+            ++*first;
+        }
     };
-    for (int64_t c = 0; c < chains; ++c) {
-        int64_t first, a;
-        chainat(c, &first, &a);
+    int64_t first = 0, a = 0;
+    for (int64_t e = 0; e < n;) {
+        // The chain after this one: its place, cycle and position.
+        const auto following = [&](int64_t* next, int64_t* nfirst, int64_t* nat) {
+            *next = e, *nfirst = first, *nat = a;
+            do {
+                advance(nfirst, nat);
+                ++*next;
+            } while (*next < n && *nat % T != 0);
+        };
         const int tn = static_cast<int>(length - a < T ? length - a : T);
         double* yc[T] = {};
         ptrdiff_t cs[T];                            // offset of the column of each column's first tap
@@ -410,7 +445,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                 o[t] = static_cast<int32_t>(o[t] + by < rows ? o[t] + by : o[t] + by - rows);
             ru = static_cast<int32_t>(ru + by < rows ? ru + by : ru + by - rows);
         };
-        // The next chain (of this cycle, or of the next at this place) reads as many image columns
+        // The next chain reads as many image columns
         // that this one did not as it has output columns, which it would start cold, the
         // processor's prefetcher starting over at each column: the first-tap columns of its output
         // columns when each filter column reads one image column (S12 = 0), else among those and
@@ -426,9 +461,9 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
         ptrdiff_t askcol[2 * T];                    // column offset, and row moved from block 0's
         int64_t askrow[2 * T];
         int na = 0;
-        if (c + 1 < chains) {
-            int64_t nfirst, nat;
-            chainat(c + 1, &nfirst, &nat);
+        int64_t next, nfirst, nat;
+        following(&next, &nfirst, &nat);
+        if (next < n) {
             const int64_t s12 = wk.s12m / m;
             const int64_t lastcol = (p - 1) % n * s12 % n, lastrow = (p - 1) % rows * wk.s22 % rows;
             for (int64_t t = 0; t < T && nat + t < length; ++t) {
@@ -463,6 +498,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                 const int64_t row = (i + t * s21) % rows;
                 yc[t][row] = sample(cs[t], static_cast<int32_t>((r0 + row) % rows));
             }
+        following(&e, &first, &a);
     }
 }
 
