@@ -90,7 +90,7 @@ void latfilt_at(veclevel level, const double* x, int32_t m, int32_t n, const dou
     latstart(plan->ucol, plan->urow, m, n, &c0, &r0);
 
     const unsigned short saved = extended_begin();
-    latwalk_run(level, x, m, n, h, p, q, c0, r0, wk,
+    latwalk_run<true>(level, x, m, n, h, p, q, c0, r0, wk,
                 [=](ptrdiff_t cs, int32_t rs) { return latfilt_sample(x, m, h, p, q, cs, rs, wk); }, y);
     extended_end(saved);
 }

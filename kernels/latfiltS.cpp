@@ -83,7 +83,7 @@ void latfiltS_at(veclevel level, const double* x, int32_t m, int32_t n, const do
     latstart(plan->ucol, plan->urow, m, n, &c0, &r0);
 
     const unsigned short saved = extended_begin();
-    latwalk_run(level, x, m, n, h, p, q, c0, r0, wk,
+    latwalk_run<false>(level, x, m, n, h, p, q, c0, r0, wk,
                 [=](ptrdiff_t cs, int32_t rs) { return latfiltS_sample(x, m, h, p, q, cs, rs, wk); }, y);
     extended_end(saved);
 }

@@ -372,20 +372,18 @@ inline int64_t latwalk_inverse(int64_t k, int64_t length)
 // of W rows, then the last rows one at a time through sample(cs, rs), the module's scalar
 // walk of the sample whose first tap reads row rs of the column at offset cs.
 //
-// The chains go cycle by cycle, or, when the taps of a filter column move across image
-// columns (S12 not 0) so that chains of other places and cycles read the same columns, in
-// the order of their first output columns: a column that several of them read is then read
-// from memory once, while the caches hold it, not once per pass of a cycle over the image
-// (up to min(P, S11) times; a cycle passes S11 / gcd(S11, N) times). latfilt with L = [k 1;
-// -1 k], 4096 x 4096 image, cold, AVX-512, on an Intel Xeon with AVX-512 (2026-12), the
-// fastest of two runs, ms: 9 x 9 at k = 4 289 to 122, k = 3 133 to 106, k = 2 107 to 97;
-// 3 x 3 at k = 4 42.4 to 31.1, k = 3 42.9 to 30.1, k = 2 34.3 to 28.6; 1024 x 1024, 3 x 3
-// at k = 4 2.24 to 1.99, 9 x 9 at k = 3 6.19 to 5.77. At k = 1, where the order is the
-// same, 4096 x 4096 measured 25.6 to 26.8 ms (3 x 3) and 83.0 to 88.7 (9 x 9), 1024 x 1024
-// 1.80 to 1.72 and 5.61 to 5.37.
-// Chains that share no column (latfiltS) keep the order of their cycles: in the order of
-// their first columns they were the same or up to a tenth slower.
-template <typename V, int T, int R, typename Sample>
+// The chains go cycle by cycle, or, when the taps of a filter column move across image columns
+// (S12 not 0) so that chains of other places and cycles read the same columns, in the order of
+// their first output columns: a column that several of them read is then read from memory once,
+// while the caches hold it, not once per pass of a cycle over the image (up to min(P, S11)
+// times; a cycle passes S11 / gcd(S11, N) times). latfilt with L = [k 1; -1 k], cold, AVX-512,
+// on an Intel Xeon with AVX-512 (2026-12), the fastest of two runs, ms: 4096 x 4096, 9 x 9 at k
+// = 4 269 to 116, k = 3 125 to 100, k = 2 106 to 90; 3 x 3 at k = 4 35.5 to 30.0, k = 3 38.6 to
+// 29.7, k = 2 32.4 to 27.9; 1024 x 1024, 3 x 3 at k = 4 2.04 to 1.86, 9 x 9 at k = 3 5.56 to
+// 5.24; 256 x 256, 3 x 3 at k = 3 0.140 to 0.107. Chains that share no column (latfiltS) keep
+// the order of their cycles: in the order of their first columns they were the same or up to a
+// tenth slower.
+template <typename V, int T, int R, bool Across, typename Sample>
 MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                    double* y)
@@ -394,35 +392,12 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, static_cast<int64_t>(n)), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
-    // The walk's places e = 0 .. N-1, each a cycle (first) and a position in it (a), a chain
-    // starting where the position is a multiple of T. Cycle by cycle, the positions go up
-    // within each cycle. By columns, place e is output column e: the next column lies in the
-    // next cycle at the same position or, after the last cycle, in cycle 0 at the position
-    // K^-1 further on modulo the cycle's length L (g = gcd(S11, N), K = S11 / g, L = N / g).
-    const bool bycolumn = wk.s12m != 0 && p > 1;
-    const int64_t inverse = bycolumn ? latwalk_inverse(s11 / cycles, length) : 0;
-    const auto advance = [&](int64_t* first, int64_t* a) {
-        if (bycolumn) {
-            if (++*first == cycles) {
-                *first = 0;
-                *a += inverse;                          // both below L <= 2^31
-                *a -= *a >= length ? length : 0;
-            }
-        } else if (++*a == length) {
-            *a = 0;
-            ++*first;
-        }
-    };
-    int64_t first = 0, a = 0;
-    for (int64_t e = 0; e < n;) {
-        // The chain after this one: its place, cycle and position.
-        const auto following = [&](int64_t* next, int64_t* nfirst, int64_t* nat) {
-            *next = e, *nfirst = first, *nat = a;
-            do {
-                advance(nfirst, nat);
-                ++*next;
-            } while (*next < n && *nat % T != 0);
-        };
+    // The chain of cycle first from position a on, which asks for the rows of the next one,
+    // of cycle nfirst from position nat on, when there is one (more). Inlined into both
+    // orders: called, it would lose the width's instructions; with the orders' state live
+    // across it, a 256 x 256 image with a 3 x 3 filter took a sixth longer, warm.
+    const auto chain = [&](int64_t first, int64_t a, bool more, int64_t nfirst,
+                           int64_t nat) __attribute__((always_inline)) {
         const int tn = static_cast<int>(length - a < T ? length - a : T);
         double* yc[T] = {};
         ptrdiff_t cs[T];                            // offset of the column of each column's first tap
@@ -461,9 +436,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
         ptrdiff_t askcol[2 * T];                    // column offset, and row moved from block 0's
         int64_t askrow[2 * T];
         int na = 0;
-        int64_t next, nfirst, nat;
-        following(&next, &nfirst, &nat);
-        if (next < n) {
+        if (more) {
             const int64_t s12 = wk.s12m / m;
             const int64_t lastcol = (p - 1) % n * s12 % n, lastrow = (p - 1) % rows * wk.s22 % rows;
             for (int64_t t = 0; t < T && nat + t < length; ++t) {
@@ -498,12 +471,39 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                 const int64_t row = (i + t * s21) % rows;
                 yc[t][row] = sample(cs[t], static_cast<int32_t>((r0 + row) % rows));
             }
-        following(&e, &first, &a);
+    };
+    // Cycle by cycle; the same order as by columns where S11 is 0 or 1.
+    if (!Across || wk.s12m == 0 || p == 1 || s11 <= 1) {
+        for (int64_t first = 0; first < cycles; ++first)
+            for (int64_t a = 0; a < length; a += T) {
+                const bool last = a + T >= length;
+                chain(first, a, !last || first + 1 < cycles, last ? first + 1 : first, last ? 0 : a + T);
+            }
+        return;
+    }
+    if constexpr (Across) {
+        // By columns: output column first + g * o is position o * K^-1 modulo L of cycle first
+        // (g = gcd(S11, N), K = S11 / g, L = N / g); the positions where chains start, in the
+        // order of o, each for every cycle in turn.
+        const int64_t inverse = latwalk_inverse(s11 / cycles, length);
+        const auto on = [&](int64_t at) {               // positions below L <= 2^31: no overflow
+            return at + inverse >= length ? at + inverse - length : at + inverse;
+        };
+        for (int64_t o = 0, at = 0; o < length;) {
+            int64_t no = o + 1, nat = on(at);
+            while (no < length && nat % T != 0)
+                ++no, nat = on(nat);
+            for (int64_t first = 0; first < cycles; ++first) {
+                const bool last = first + 1 == cycles;
+                chain(first, at, !last || no < length, last ? 0 : first + 1, last ? nat : at);
+            }
+            o = no, at = nat;
+        }
     }
 }
 
 // The chains in the shape of the width and the filter's column count (blockshape).
-template <typename V, typename Sample>
+template <typename V, bool Across, typename Sample>
 MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                    double* y)
@@ -514,11 +514,11 @@ MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const 
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
-            latwalk_chains<V, shape::narrowT, shape::narrowR>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+            latwalk_chains<V, shape::narrowT, shape::narrowR, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
             return;
         }
     }
-    latwalk_chains<V, shape::T, shape::R>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    latwalk_chains<V, shape::T, shape::R, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 
 // The scalar level: every output sample through sample(cs, rs), written once each in
@@ -542,28 +542,32 @@ inline void latwalk_scalar(int32_t m, int32_t n, int32_t c0, int32_t r0, const l
 }
 
 #if defined(MIXFILT_VECTOR_AVX)
-template <typename Sample>
+template <bool Across, typename Sample>
 __attribute__((target("avx2"))) void latwalk_avx2(const double* x, int32_t m, int32_t n, const double* h,
                                                   int32_t p, int32_t q, int32_t c0, int32_t r0,
                                                   const latwalk& wk, Sample sample, double* y)
 {
-    latwalk_shaped<vec4>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    latwalk_shaped<vec4, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 
-template <typename Sample>
+template <bool Across, typename Sample>
 __attribute__((target("avx512f"))) void latwalk_avx512(const double* x, int32_t m, int32_t n,
                                                        const double* h, int32_t p, int32_t q, int32_t c0,
                                                        int32_t r0, const latwalk& wk, Sample sample,
                                                        double* y)
 {
-    latwalk_shaped<vec8>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    latwalk_shaped<vec8, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 #endif
 
 // Every output sample of the call at the given vector level; sample(cs, rs) is the
 // module's scalar walk of one sample. A filter without taps makes every sample +0.0 and
 // is not walked: the work is the taps times the output, whatever the filter's shape.
-template <typename Sample>
+// Across: the module's filter columns can move across image columns (S12 not 0, latfilt);
+// without it (latfiltS) the walk is compiled with the cycle order only, which the order by
+// columns, inlined beside it, slowed by 5 to 7 per cent (9 x 9, cold, 1024 x 1024 and 4096 x
+// 4096).
+template <bool Across, typename Sample>
 void latwalk_run(veclevel level, const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                  int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
 {
@@ -573,13 +577,13 @@ void latwalk_run(veclevel level, const double* x, int32_t m, int32_t n, const do
         latwalk_scalar(m, n, c0, r0, wk, sample, y);
 #if defined(MIXFILT_VECTOR_AVX)
     else if (level == vec_avx512)
-        latwalk_avx512(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_avx512<Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     else if (level == vec_avx2)
-        latwalk_avx2(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_avx2<Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 #endif
 #if defined(MIXFILT_VECTOR)
     else
-        latwalk_shaped<vec2>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_shaped<vec2, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 #else
     (void)x, (void)h, (void)p, (void)q;
 #endif
