@@ -377,9 +377,9 @@ inline int64_t latwalk_inverse(int64_t k, int64_t length)
 // their first output columns: a column that several of them read is then read from memory once,
 // while the caches hold it, not once per pass of a cycle over the image (up to min(P, S11)
 // times; a cycle passes S11 / gcd(S11, N) times). latfilt with L = [k 1; -1 k], cold, AVX-512,
-// on an Intel Xeon with AVX-512 (2026-12), the fastest of two runs, ms: 4096 x 4096, 9 x 9 at k
-// = 4 269 to 116, k = 3 125 to 100, k = 2 106 to 90; 3 x 3 at k = 4 35.5 to 30.0, k = 3 38.6 to
-// 29.7, k = 2 32.4 to 27.9; 1024 x 1024, 3 x 3 at k = 4 2.04 to 1.86, 9 x 9 at k = 3 5.56 to
+// on an Intel Xeon with AVX-512 (2026-12), the fastest of two runs, ms: 4096 x 4096, 9 x 9 at
+// k = 4 269 to 116, k = 3 125 to 100, k = 2 106 to 90; 3 x 3 at k = 4 35.5 to 30.0, k = 3 38.6
+// to 29.7, k = 2 32.4 to 27.9; 1024 x 1024, 3 x 3 at k = 4 2.04 to 1.86, 9 x 9 at k = 3 5.56 to
 // 5.24; 256 x 256, 3 x 3 at k = 3 0.140 to 0.107. Chains that share no column (latfiltS) keep
 // the order of their cycles: in the order of their first columns they were the same or up to a
 // tenth slower.
@@ -420,19 +420,19 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                 o[t] = static_cast<int32_t>(o[t] + by < rows ? o[t] + by : o[t] + by - rows);
             ru = static_cast<int32_t>(ru + by < rows ? ru + by : ru + by - rows);
         };
-        // The next chain reads as many image columns
-        // that this one did not as it has output columns, which it would start cold, the
-        // processor's prefetcher starting over at each column: the first-tap columns of its output
-        // columns when each filter column reads one image column (S12 = 0), else among those and
-        // the last-tap columns (which ones depends on the signs of the steps). The rows of each of
-        // its blocks there are asked for a chain ahead. latfiltS, 512 x 512 image, cold, on the
-        // fifth Zen generation, against asking for them in chains of one column only: 9 x 9 at
-        // AVX-512 (chains of four) 1.02 to 1.11 ms down to 0.71 to 0.76, at AVX2 (two) 1.88 to
-        // 1.52, at SSE2 (three) 3.32 to 2.83; AVX-512 3 x 3 0.26 to 0.20 ms, 17 x 17 2.35 to 1.95.
-        // Chains of one column (AVX2's filters of at most five columns) on the first generation,
-        // against not asking: 3 x 3 0.63 to 0.57 ms, 5 x 5 1.29 to 1.19 ms, larger filters
-        // unchanged. The last-tap columns too, latfilt with L = [1 1; -1 1] at AVX-512: 3 x 3 0.40
-        // to 0.22 ms, 5 x 5 0.45 to 0.35, 9 x 9 0.83 to 0.75, 17 x 17 2.78 to 2.52.
+        // The next chain reads as many image columns that this one did not as it has output
+        // columns, which it would start cold, the processor's prefetcher starting over at each
+        // column: the first-tap columns of its output columns when each filter column reads one
+        // image column (S12 = 0), else among those and the last-tap columns (which ones depends on
+        // the signs of the steps). The rows of each of its blocks there are asked for a chain
+        // ahead. latfiltS, 512 x 512 image, cold, on the fifth Zen generation, against asking for
+        // them in chains of one column only: 9 x 9 at AVX-512 (chains of four) 1.02 to 1.11 ms down
+        // to 0.71 to 0.76, at AVX2 (two) 1.88 to 1.52, at SSE2 (three) 3.32 to 2.83; AVX-512 3 x 3
+        // 0.26 to 0.20 ms, 17 x 17 2.35 to 1.95. Chains of one column (AVX2's filters of at most
+        // five columns) on the first generation, against not asking: 3 x 3 0.63 to 0.57 ms, 5 x 5
+        // 1.29 to 1.19 ms, larger filters unchanged. The last-tap columns too, latfilt with L =
+        // [1 1; -1 1] at AVX-512: 3 x 3 0.40 to 0.22 ms, 5 x 5 0.45 to 0.35, 9 x 9 0.83 to 0.75,
+        // 17 x 17 2.78 to 2.52.
         ptrdiff_t askcol[2 * T];                    // column offset, and row moved from block 0's
         int64_t askrow[2 * T];
         int na = 0;
