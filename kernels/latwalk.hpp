@@ -258,12 +258,13 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // filter column's taps move across columns, the band of its last tap (latfilt 5 x 5, cold,
 // 0.37 to 0.32 ms with it).
 //
-// The bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1 of the
-// cycle; returns the row after the last.
+// Up to count bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1
+// of the cycle; returns the row after the last.
 template <typename V, int Q, int R>
 MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                      int64_t first, int64_t lo, int64_t hi, int32_t c0, int32_t r0,
-                                     const latwalk& wk, const latwalk_bounds& bd, int64_t i, double* y)
+                                     const latwalk& wk, const latwalk_bounds& bd, int64_t i, int64_t count,
+                                     double* y)
 {
     const int64_t w = sizeof(V) / sizeof(double), rows = m, cols = n;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
@@ -271,7 +272,7 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
     const int64_t jenter = (first + enter * s11) % cols, jleave = (first + leave % cols * s11) % cols;
     const ptrdiff_t lastcol = static_cast<ptrdiff_t>((p - 1) % cols * (wk.s12m / m) % cols) * m;
     const int64_t lastrow = (p - 1) % rows * wk.s22 % rows;
-    for (; i + R * w <= rows; i += R * w) {
+    for (; i + R * w <= rows && count > 0; i += R * w, --count) {
         V s[Q][R] = {};
         // The first tap of the step (c, r), of the asked step (ca, ra), and the output block
         // that leaves (row o of the column at yo).
@@ -305,48 +306,67 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
 // Every output sample of a filter of Q columns through the window, a span of positions of
 // each cycle at a time (blocktaps_windowspan): bands of R * W rows, then of W rows, then the
 // last rows one at a time through sample(cs, rs).
-template <typename V, int Q, int R, typename Sample>
+//
+// When the taps of a filter column move across image columns (Across and S12 not 0), every
+// cycle reads most of the image: the cycles then go through each band together, so that
+// the band's lines, read from memory by the first, are still in the caches for the others.
+// Cycle by cycle, each cycle read the image again. latfilt with L = [k 1; -1 k], cold,
+// AVX-512, on an AMD EPYC of the fifth Zen generation (2026-12), the fastest of three
+// alternating runs, ms: 512 x 512 at k = 2, 5 x 5 0.50 to 0.42, 7 x 7 0.81 to 0.60; 256 x
+// 256 at k = 4, 5 x 5 0.125 to 0.122. latfiltS, whose cycles read apart, walks as before
+// (5 x 5 on 256 x 256, warm, 0.0505 against 0.0498 ms).
+template <typename V, int Q, int R, bool Across, typename Sample>
 MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
 {
-    const int64_t rows = m, cols = n;
+    const int64_t w = sizeof(V) / sizeof(double), rows = m, cols = n;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = std::gcd(s11, cols), length = n / cycles;
+    // The cycles walked together, and how many bands each walks in its turn.
+    const int64_t together = Across && wk.s12m != 0 ? cycles : 1;
+    const int64_t turn = together > 1 ? 1 : INT64_MAX;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
-    for (int64_t first = 0; first < cycles; ++first)
+    for (int64_t group = 0; group < cycles; group += together)
         for (int64_t lo = 0; lo < length; lo += blocktaps_windowspan) {
             const int64_t hi = length - lo > blocktaps_windowspan ? lo + blocktaps_windowspan : length;
-            int64_t i = latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, 0, y);
-            i = latwalk_bands<V, Q, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, i, y);
+            int64_t i = 0, next = 0;
+            for (; i + R * w <= rows; i = next)
+                for (int64_t first = group; first < group + together; ++first)
+                    next = latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, i, turn, y);
+            for (; i + w <= rows; i = next)
+                for (int64_t first = group; first < group + together; ++first)
+                    next = latwalk_bands<V, Q, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, i, turn, y);
             if (i == rows)
                 continue;
-            // Position a: column j, rows moved by shift.
-            int64_t j = (first + lo % cols * s11) % cols, shift = lo % rows * s21 % rows;
-            for (int64_t a = lo; a < hi; ++a) {
-                const ptrdiff_t cs = static_cast<ptrdiff_t>((c0 + j) % cols) * m;
-                for (int64_t e = i; e < rows; ++e) {
-                    const int64_t row = (e + shift) % rows;
-                    y[j * m + row] = sample(cs, static_cast<int32_t>((r0 + row) % rows));
+            for (int64_t first = group; first < group + together; ++first) {
+                // Position a: column j, rows moved by shift.
+                int64_t j = (first + lo % cols * s11) % cols, shift = lo % rows * s21 % rows;
+                for (int64_t a = lo; a < hi; ++a) {
+                    const ptrdiff_t cs = static_cast<ptrdiff_t>((c0 + j) % cols) * m;
+                    for (int64_t e = i; e < rows; ++e) {
+                        const int64_t row = (e + shift) % rows;
+                        y[j * m + row] = sample(cs, static_cast<int32_t>((r0 + row) % rows));
+                    }
+                    j = (j + s11) % cols;
+                    shift = (shift + s21) % rows;
                 }
-                j = (j + s11) % cols;
-                shift = (shift + s21) % rows;
             }
         }
 }
 
 // The window for a filter of q columns when the width's shape walks it so (blockshape: more
 // than narrowq and at most windowq columns); false when it does not.
-template <typename V, int Q, typename Sample>
+template <typename V, int Q, bool Across, typename Sample>
 MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                      int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                      double* y)
 {
     if constexpr (Q > blockshape<V>::narrowq) {
         if (q == Q) {
-            latwalk_window<V, Q, blockshape<V>::windowR>(x, m, n, h, p, c0, r0, wk, sample, y);
+            latwalk_window<V, Q, blockshape<V>::windowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
             return true;
         }
-        return latwalk_windowed<V, Q - 1>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        return latwalk_windowed<V, Q - 1, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     } else {
         (void)x, (void)m, (void)n, (void)h, (void)p, (void)q, (void)c0, (void)r0, (void)wk, (void)sample, (void)y;
         return false;
@@ -510,7 +530,7 @@ MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const 
 {
     using shape = blockshape<V>;
     if (wk.mn <= blocktaps_windowmost &&
-        latwalk_windowed<V, shape::windowq>(x, m, n, h, p, q, c0, r0, wk, sample, y))
+        latwalk_windowed<V, shape::windowq, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y))
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
