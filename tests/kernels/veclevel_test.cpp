@@ -254,12 +254,14 @@ TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
 namespace {
 
 // A filter of a few columns over a cycle of output columns longer than the span that the
-// filters' windows walk at a time, so that spans meet inside the image.
+// filters' windows walk at a time, so that spans meet inside the image; with two cycles
+// walked one after the other, and walked band by band together (their taps crossing
+// columns).
 TEST(VectorLevels, FilterWindowsMatchTheScalarWalkAcrossSpans)
 {
     std::mt19937 g(6);
     const int32_t m = 41, n = 1100, p = 3, q = 5;
-    const double lattices[][4] = {{1, 0, 0, 1}, {1, -1, 1, 1}, {2, 0, 0, 1}};
+    const double lattices[][4] = {{1, 0, 0, 1}, {1, -1, 1, 1}, {2, 0, 0, 1}, {2, -1, 1, 1}};
     std::vector<double> x = block(g, m * n), h = block(g, p * q);
     for (veclevel level : levels) {
         if (!veclevel_has(level))
