@@ -58,6 +58,21 @@
 //   against 0.18 ms with windows of 8 registers, latfilt cold 0.27 against 0.28), nor 8 or 9
 //   columns, whose window fits the registers only in blocks of 2 or 3 registers (9 x 9 cold
 //   1.1 ms or more against 0.78).
+// - narrowwindowR and narrowlength, AVX-512: a filter of narrowq columns goes through the
+//   window too, in blocks of narrowwindowR registers, when its cycles of output columns have
+//   at least narrowlength positions; on shorter cycles the band's first Q - 1 steps, which
+//   store nothing, and its starts cost more than they save, and the narrow chains walk it.
+//   latfiltS / latfilt 3 x 3 at step 2, warm, on the fifth Zen generation (2026-12), the
+//   fastest of four alternating runs against the narrow chains, ms: 128 x 128 0.0131 /
+//   0.0194 to 0.0103 / 0.0103, 256 x 256 0.0463 / 0.0604 to 0.0405 / 0.0425, 512 x 512
+//   0.182 / 0.214 to 0.163 / 0.201, 64 x 1024 0.070 / 0.136 to 0.033 / 0.051; steps 1, 3
+//   and 4 alike (512 x 512 at step 4 0.227 / 0.327 to 0.182 / 0.224); cold, 256 x 256
+//   latfiltS 0.058 to 0.051, latfilt within the noise. Tall images, cycles of 4, 8 and 16
+//   positions (4096 x 8, 4096 x 16, 2048 x 32): latfiltS 0.0187, 0.0404, 0.0393 against
+//   0.0261, 0.0455, 0.0437 in the window; 32 positions (1024 x 64) the same. Windows of 4
+//   registers for 3 x 3 ran as the chains; wider filters in blocks of more than 4 registers
+//   ran slower (512 x 512, 4 x 4 0.138 ms against 0.194 in blocks of 6 registers, 5 x 5
+//   0.176 against 0.288 in blocks of 5).
 // - dilwindowlo to dilwindowq, AVX-512: dilfilt's filters of as many columns go through its
 //   window (dilfilt_window) of windowR registers a block. 1024 x 1024 image, step 2, the
 //   fastest of five runs against chains of 6 x 4, ms: cold 4 x 4 1.00 to 0.89, 5 x 5 1.20 to
@@ -80,19 +95,22 @@ struct blockshape;
 template <>
 struct blockshape<vec2> {
     static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5, dilaskq = 0;
-    static const int windowq = 0, windowR = 0, dilwindowlo = 0, dilwindowq = 0;
+    static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
+    static const int64_t narrowlength = 0;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec4> {
     static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
-    static const int windowq = 0, windowR = 0, dilwindowlo = 0, dilwindowq = 0;
+    static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
+    static const int64_t narrowlength = 0;
     static const bool shared = false;
 };
 template <>
 struct blockshape<vec8> {
     static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
-    static const int windowq = 7, windowR = 4, dilwindowlo = 4, dilwindowq = 5;
+    static const int windowq = 7, windowR = 4, narrowwindowR = 8, dilwindowlo = 4, dilwindowq = 5;
+    static const int64_t narrowlength = 32;
     static const bool shared = true;
 };
 

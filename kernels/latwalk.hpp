@@ -355,18 +355,25 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
 }
 
 // The window for a filter of q columns when the width's shape walks it so (blockshape: more
-// than narrowq and at most windowq columns); false when it does not.
+// than narrowq and at most windowq columns, or narrowq columns on cycles of at least
+// narrowlength positions); false when it does not.
 template <typename V, int Q, bool Across, typename Sample>
 MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                      int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                      double* y)
 {
-    if constexpr (Q > blockshape<V>::narrowq) {
-        if (q == Q) {
-            latwalk_window<V, Q, blockshape<V>::windowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
-            return true;
+    using shape = blockshape<V>;
+    if constexpr (Q > shape::narrowq || (Q == shape::narrowq && shape::narrowwindowR > 0)) {
+        if (q != Q)
+            return latwalk_windowed<V, Q - 1, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        if constexpr (Q > shape::narrowq) {
+            latwalk_window<V, Q, shape::windowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
+        } else {
+            if (n / std::gcd(static_cast<int64_t>(wk.s11m / m), static_cast<int64_t>(n)) < shape::narrowlength)
+                return false;
+            latwalk_window<V, Q, shape::narrowwindowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
         }
-        return latwalk_windowed<V, Q - 1, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        return true;
     } else {
         (void)x, (void)m, (void)n, (void)h, (void)p, (void)q, (void)c0, (void)r0, (void)wk, (void)sample, (void)y;
         return false;

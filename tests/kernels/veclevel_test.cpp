@@ -28,8 +28,9 @@ const int64_t sizes[] = {1, 3, 7, 8, 9, 17, 40, 67, 131};
 
 // Output column counts and filter column counts of the filters: chains of one column and
 // of several, the window of a filter of a few columns, several cycles of columns, filters
-// wider than the image.
-const std::pair<int32_t, int32_t> widths[] = {{3, 2}, {8, 9}, {13, 3}, {16, 4}, {11, 5}, {5, 7}};
+// wider than the image; three filter columns on cycles too short for the window and on one
+// long enough (67 columns, the window of the narrowest filters).
+const std::pair<int32_t, int32_t> widths[] = {{3, 2}, {8, 9}, {13, 3}, {16, 4}, {11, 5}, {5, 7}, {67, 3}};
 
 // Values whose products round, with an occasional zero, infinity or NaN.
 std::vector<double> block(std::mt19937& g, int64_t count)
@@ -256,25 +257,29 @@ namespace {
 // A filter of a few columns over a cycle of output columns longer than the span that the
 // filters' windows walk at a time, so that spans meet inside the image; with two cycles
 // walked one after the other, and walked band by band together (their taps crossing
-// columns).
+// columns). The rows make one band, one band of 8 rows and a single row, for the window of
+// five columns (bands of 32 rows at AVX-512) and that of three (bands of 64).
 TEST(VectorLevels, FilterWindowsMatchTheScalarWalkAcrossSpans)
 {
     std::mt19937 g(6);
     const int32_t m = 41, n = 1100, p = 3, q = 5;
     const double lattices[][4] = {{1, 0, 0, 1}, {1, -1, 1, 1}, {2, 0, 0, 1}, {2, -1, 1, 1}};
-    std::vector<double> x = block(g, m * n), h = block(g, p * q);
+    const std::pair<int32_t, int32_t> shapes[] = {{m, q}, {73, 3}};     // rows, filter columns
+    std::vector<double> x = block(g, 73 * n), h = block(g, p * q);
     for (veclevel level : levels) {
         if (!veclevel_has(level))
             continue;
-        for (const auto& lambda : lattices) {
-            latfilt_plan plan;
-            ASSERT_EQ(latfilt_setup(lambda, p, q, &plan), lat_ok);
-            std::vector<double> want(static_cast<size_t>(m * n) + 1, -7.0), got = want;
-            latfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
-            latfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
-            EXPECT_TRUE(samebits(got, want)) << "latfilt level " << level << ", L " << lambda[0] << " " << lambda[1];
-            EXPECT_EQ(got.back(), -7.0) << "written past Y";
-        }
+        for (auto [rows, cols] : shapes)
+            for (const auto& lambda : lattices) {
+                latfilt_plan plan;
+                ASSERT_EQ(latfilt_setup(lambda, p, cols, &plan), lat_ok);
+                std::vector<double> want(static_cast<size_t>(rows * n) + 1, -7.0), got = want;
+                latfilt_at(vec_scalar, x.data(), rows, n, h.data(), p, cols, &plan, want.data());
+                latfilt_at(level, x.data(), rows, n, h.data(), p, cols, &plan, got.data());
+                EXPECT_TRUE(samebits(got, want)) << "latfilt level " << level << ", " << rows << " x " << n << ", "
+                                                 << cols << " filter columns, L " << lambda[0] << " " << lambda[1];
+                EXPECT_EQ(got.back(), -7.0) << "written past Y";
+            }
         const double steps[4] = {1, 0, 0, 1};
         dilfilt_plan plan;
         ASSERT_EQ(dilfilt_setup(steps, m, n, p, q, &plan), lat_ok);
