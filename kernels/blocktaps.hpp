@@ -74,11 +74,17 @@
 //   ran slower (512 x 512, 4 x 4 0.138 ms against 0.194 in blocks of 6 registers, 5 x 5
 //   0.176 against 0.288 in blocks of 5).
 // - dilwindowlo to dilwindowq, AVX-512: dilfilt's filters of as many columns go through its
-//   window (dilfilt_window) of windowR registers a block. 1024 x 1024 image, step 2, the
-//   fastest of five runs against chains of 6 x 4, ms: cold 4 x 4 1.00 to 0.89, 5 x 5 1.20 to
-//   1.03; warm 4 x 4 1.08 to 0.66, 5 x 5 1.11 to 0.80. Not 6 x 6, faster warm (2.00 to 1.21)
-//   but slower cold (1.54 to 1.66, seven runs), nor 3 x 3 (cold 0.87 to 1.01) or 7 x 7 (1.77
-//   to 3.2: more sums than registers). On an Intel Xeon with AVX-512 the chains were
+//   window (dilfilt_window) of windowR registers a block, narrowwindowR for those of narrowq
+//   columns. 1024 x 1024 image, step 2, the fastest of five runs against chains of 6 x 4,
+//   ms: cold 4 x 4 1.00 to 0.89, 5 x 5 1.20 to 1.03; warm 4 x 4 1.08 to 0.66, 5 x 5 1.11 to
+//   0.80. Not 6 x 6, faster warm (2.00 to 1.21) but slower cold (1.54 to 1.66, seven runs),
+//   nor 7 x 7 (1.77 to 3.2: more sums than registers). 3 x 3 in blocks of 4 registers was
+//   slower (cold 0.87 to 1.01); in blocks of 8 (the fifth Zen generation, the fastest of four
+//   alternating runs), warm, steps 2 / 1: 128 x 128 0.0108 / 0.0120 to 0.0098 / 0.0104 ms,
+//   256 x 256 0.0374 / 0.0422 to 0.0353 / 0.0362, 512 x 512 0.148 / 0.153 to 0.129 / 0.137;
+//   cold at step 2 the same within the noise (256 x 256 0.051 against 0.053, 512 x 512 0.189
+//   against 0.190); on residues of fewer than narrowlength positions, as in the lattice
+//   walk, the chains (4096 x 16 at step 2, 0.022 against 0.030 ms warm). On an Intel Xeon with AVX-512 the chains were
 //   faster at that size: both windows serve only results of up to blocktaps_windowmost
 //   samples (see there).
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
@@ -109,7 +115,7 @@ struct blockshape<vec4> {
 template <>
 struct blockshape<vec8> {
     static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
-    static const int windowq = 7, windowR = 4, narrowwindowR = 8, dilwindowlo = 4, dilwindowq = 5;
+    static const int windowq = 7, windowR = 4, narrowwindowR = 8, dilwindowlo = 3, dilwindowq = 5;
     static const int64_t narrowlength = 32;
     static const bool shared = true;
 };

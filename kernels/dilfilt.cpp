@@ -131,8 +131,9 @@ MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p
 
 // Every output sample of a filter of q columns through the window when Q, counting down to
 // Lo, reaches q, a span of positions at a time (blocktaps_windowspan): bands of R * W rows,
-// then of W rows, then the last rows one at a time.
-// False when q is not in Lo .. Q.
+// then of W rows, then the last rows one at a time. A filter of narrowq columns goes
+// through it only when each residue has at least narrowlength positions (blockshape).
+// False when q is not in Lo .. Q, or it does not go through.
 template <typename V, int Q, int Lo>
 MIXFILT_INLINE bool dilfilt_window(const double* x, int64_t m, const double* h, int64_t p, int64_t q,
                                    int64_t my, int64_t ny, int64_t first, int64_t rowstep, int64_t s11,
@@ -141,7 +142,9 @@ MIXFILT_INLINE bool dilfilt_window(const double* x, int64_t m, const double* h, 
     if constexpr (Q >= Lo && Lo > 0) {
         if (q != Q)
             return dilfilt_window<V, Q - 1, Lo>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
-        const int R = blockshape<V>::windowR;
+        const int R = Q > blockshape<V>::narrowq ? blockshape<V>::windowR : blockshape<V>::narrowwindowR;
+        if (Q <= blockshape<V>::narrowq && ny / s11 < blockshape<V>::narrowlength)
+            return false;
         const int64_t colstep = s11 * m, ystep = s11 * my;
         for (int64_t c = 0; c < s11 && c < ny; ++c) {
             const int64_t count = (ny - 1 - c) / s11 + 1;

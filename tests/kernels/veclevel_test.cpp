@@ -265,29 +265,31 @@ TEST(VectorLevels, FilterWindowsMatchTheScalarWalkAcrossSpans)
     const int32_t m = 41, n = 1100, p = 3, q = 5;
     const double lattices[][4] = {{1, 0, 0, 1}, {1, -1, 1, 1}, {2, 0, 0, 1}, {2, -1, 1, 1}};
     const std::pair<int32_t, int32_t> shapes[] = {{m, q}, {73, 3}};     // rows, filter columns
-    std::vector<double> x = block(g, 73 * n), h = block(g, p * q);
+    std::vector<double> x = block(g, (73 + p - 1) * n), h = block(g, p * q);
     for (veclevel level : levels) {
         if (!veclevel_has(level))
             continue;
-        for (auto [rows, cols] : shapes)
+        for (auto [rows, cols] : shapes) {
+            std::ostringstream where;
+            where << " level " << level << ", " << rows << " x " << n << ", " << cols << " filter columns";
             for (const auto& lambda : lattices) {
                 latfilt_plan plan;
                 ASSERT_EQ(latfilt_setup(lambda, p, cols, &plan), lat_ok);
                 std::vector<double> want(static_cast<size_t>(rows * n) + 1, -7.0), got = want;
                 latfilt_at(vec_scalar, x.data(), rows, n, h.data(), p, cols, &plan, want.data());
                 latfilt_at(level, x.data(), rows, n, h.data(), p, cols, &plan, got.data());
-                EXPECT_TRUE(samebits(got, want)) << "latfilt level " << level << ", " << rows << " x " << n << ", "
-                                                 << cols << " filter columns, L " << lambda[0] << " " << lambda[1];
+                EXPECT_TRUE(samebits(got, want)) << "latfilt" << where.str() << ", L " << lambda[0] << " " << lambda[1];
                 EXPECT_EQ(got.back(), -7.0) << "written past Y";
             }
-        const double steps[4] = {1, 0, 0, 1};
-        dilfilt_plan plan;
-        ASSERT_EQ(dilfilt_setup(steps, m, n, p, q, &plan), lat_ok);
-        std::vector<double> want(static_cast<size_t>(plan.my * plan.ny) + 1, -7.0), got = want;
-        dilfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
-        dilfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
-        EXPECT_TRUE(samebits(got, want)) << "dilfilt level " << level;
-        EXPECT_EQ(got.back(), -7.0) << "written past Y";
+            const double steps[4] = {1, 0, 0, 1};
+            dilfilt_plan plan;
+            ASSERT_EQ(dilfilt_setup(steps, rows + p - 1, n, p, cols, &plan), lat_ok);    // rows output rows
+            std::vector<double> want(static_cast<size_t>(plan.my * plan.ny) + 1, -7.0), got = want;
+            dilfilt_at(vec_scalar, x.data(), rows + p - 1, n, h.data(), p, cols, &plan, want.data());
+            dilfilt_at(level, x.data(), rows + p - 1, n, h.data(), p, cols, &plan, got.data());
+            EXPECT_TRUE(samebits(got, want)) << "dilfilt" << where.str();
+            EXPECT_EQ(got.back(), -7.0) << "written past Y";
+        }
     }
 }
 
