@@ -54,10 +54,10 @@
 //   cold / latfilt cold / latfiltS warm, ms: 4 x 4 0.36 / 0.45 / 0.33 to 0.26 / 0.33 / 0.21,
 //   5 x 5 0.54 / 0.57 / 0.32 to 0.34 / 0.38 / 0.20, 6 x 6 0.52 / 0.51 / 0.40 to 0.33 / 0.39 /
 //   0.25, 7 x 7 0.58 / 0.67 / 0.49 to 0.41 / 0.58 / 0.35. Not for 2 x 2 (0.25 against 0.18 ms
-//   cold, latfilt) nor 3 x 3, where the narrow shape is as fast or faster (latfiltS warm 0.155
-//   against 0.18 ms with windows of 8 registers, latfilt cold 0.27 against 0.28), nor 8 or 9
-//   columns, whose window fits the registers only in blocks of 2 or 3 registers (9 x 9 cold
-//   1.1 ms or more against 0.78).
+//   cold, latfilt), nor 8 or 9 columns, whose window fits the registers only in blocks of 2
+//   or 3 registers (9 x 9 cold 1.1 ms or more against 0.78). 3 x 3: below (narrowwindowR);
+//   in an earlier state of the walk its window of 8 registers was the slower (latfiltS warm
+//   0.18 against 0.155 ms, latfilt cold 0.28 against 0.27).
 // - narrowwindowR and narrowlength, AVX-512: a filter of narrowq columns goes through the
 //   window too, in blocks of narrowwindowR registers, when its cycles of output columns have
 //   at least narrowlength positions; on shorter cycles the band's first Q - 1 steps, which
@@ -82,8 +82,8 @@
 //   slower (cold 0.87 to 1.01); in blocks of 8 (the fifth Zen generation, the fastest of four
 //   alternating runs), warm, steps 2 / 1: 128 x 128 0.0108 / 0.0120 to 0.0098 / 0.0104 ms,
 //   256 x 256 0.0374 / 0.0422 to 0.0353 / 0.0362, 512 x 512 0.148 / 0.153 to 0.129 / 0.137;
-//   cold at step 2 the same within the noise (256 x 256 0.051 against 0.053, 512 x 512 0.189
-//   against 0.190); on residues of fewer than narrowlength positions, as in the lattice
+//   cold at step 2 the same within the noise (256 x 256 0.053 against 0.051 in chains,
+//   512 x 512 0.190 against 0.189); on residues of fewer than narrowlength positions, as in the lattice
 //   walk, the chains (4096 x 16 at step 2, 0.022 against 0.030 ms warm). On an Intel Xeon with AVX-512 the chains were
 //   faster at that size: both windows serve only results of up to blocktaps_windowmost
 //   samples (see there).
