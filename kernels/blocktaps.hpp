@@ -83,10 +83,10 @@
 //   alternating runs), warm, steps 2 / 1: 128 x 128 0.0108 / 0.0120 to 0.0098 / 0.0104 ms,
 //   256 x 256 0.0374 / 0.0422 to 0.0353 / 0.0362, 512 x 512 0.148 / 0.153 to 0.129 / 0.137;
 //   cold at step 2 the same within the noise (256 x 256 0.053 against 0.051 in chains,
-//   512 x 512 0.190 against 0.189); on residues of fewer than narrowlength positions, as in the lattice
-//   walk, the chains (4096 x 16 at step 2, 0.022 against 0.030 ms warm). On an Intel Xeon with AVX-512 the chains were
-//   faster at that size: both windows serve only results of up to blocktaps_windowmost
-//   samples (see there).
+//   512 x 512 0.190 against 0.189); on residues of fewer than narrowlength positions, as in
+//   the lattice walk, the chains (4096 x 16 at step 2, 0.022 against 0.030 ms warm). On an
+//   Intel Xeon with AVX-512 the chains were faster at that size: both windows serve only
+//   results of up to blocktaps_windowmost samples (see there).
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).

@@ -369,7 +369,8 @@ MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, cons
         if constexpr (Q > shape::narrowq) {
             latwalk_window<V, Q, shape::windowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
         } else {
-            if (n / std::gcd(static_cast<int64_t>(wk.s11m / m), static_cast<int64_t>(n)) < shape::narrowlength)
+            const int64_t s11 = wk.s11m / m, length = n / std::gcd(s11, static_cast<int64_t>(n));
+            if (length < shape::narrowlength)
                 return false;
             latwalk_window<V, Q, shape::narrowwindowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
         }
