@@ -139,6 +139,13 @@ MIXFILT_INLINE int64_t latwalk_clean(int64_t m, int64_t mn, int64_t cc, int64_t 
     return run;
 }
 
+// The cycles into which adding S11 cuts the N output columns: gcd(S11, N) of them, each
+// of N / gcd(S11, N) positions (S11 = 0: N cycles of one column).
+MIXFILT_INLINE int64_t latwalk_cycles(const latwalk& wk, int32_t m, int32_t n)
+{
+    return std::gcd(static_cast<int64_t>(wk.s11m / m), static_cast<int64_t>(n));
+}
+
 // A place of the image, the column offset c and row r, moved back by (S21, S11).
 MIXFILT_INLINE void latwalk_back(const latwalk& wk, int32_t m, ptrdiff_t* c, int32_t* r)
 {
@@ -321,7 +328,7 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
 {
     const int64_t w = sizeof(V) / sizeof(double), rows = m, cols = n;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
-    const int64_t cycles = std::gcd(s11, cols), length = n / cycles;
+    const int64_t cycles = latwalk_cycles(wk, m, n), length = n / cycles;
     // The cycles walked together, and how many bands each walks in its turn.
     const int64_t together = Across && wk.s12m != 0 ? cycles : 1;
     const int64_t turn = together > 1 ? 1 : INT64_MAX;
@@ -369,8 +376,7 @@ MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, cons
         if constexpr (Q > shape::narrowq) {
             latwalk_window<V, Q, shape::windowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
         } else {
-            const int64_t s11 = wk.s11m / m, length = n / std::gcd(s11, static_cast<int64_t>(n));
-            if (length < shape::narrowlength)
+            if (n / latwalk_cycles(wk, m, n) < shape::narrowlength)
                 return false;
             latwalk_window<V, Q, shape::narrowwindowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
         }
@@ -418,7 +424,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
 {
     const int64_t w = sizeof(V) / sizeof(double), rows = m;
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
-    const int64_t cycles = std::gcd(s11, static_cast<int64_t>(n)), length = n / cycles;
+    const int64_t cycles = latwalk_cycles(wk, m, n), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
     // The chain of cycle first from position a on, which asks for the rows of the next one,
     // of cycle nfirst from position nat on, when there is one (more). Inlined into both
