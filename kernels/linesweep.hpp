@@ -9,33 +9,49 @@
 // How far ahead of the row being read a pass that reads its columns in storage order asks
 // for their lines: 32 lines (256 rows). The processor's own prefetcher follows each column,
 // but starts anew at every column and page, and holds back with several columns in flight.
-// For tallmix of 1000 columns of a 4000 x 4000 A, cold, the fastest of four to six runs:
-// on an AMD EPYC of the fifth Zen generation (2026-12) at AVX-512, 0.93 to 1.02 ms against
-// 1.17 to 1.22 at 8 lines, 1.01 to 1.37 at 16, 1.19 at 24 and 0.96 at 64; on one
+// For tallmix of 1000 columns of a 4000 x 4000 A, cold: on an AMD EPYC of the fifth Zen
+// generation (2026-12) at AVX-512, asked into the second-level cache, 0.93 to 1.02 ms
+// against 1.17 to 1.22 at 8 lines, 1.01 to 1.37 at 16, 1.19 at 24 and 0.96 at 64; on one
 // of the first generation at AVX2, 8 lines read at 0.83 to 0.86 of the read limit, 4 to
 // 48 lines within 0.03 of it, and a sweep of the next pass's lines meanwhile at 0.63 to
-// 0.67. A pass through an ascending row table asks for the line of the entry as far ahead
-// in the table: widemix of 1000 of A's 4000 rows, ascending, 3.8 to 4.6 ms at 256 entries
-// against 3.6 to 4.3 at 128 and 5.0 to 5.3 at 64 (the fifth generation, as above); on the
-// first, tallmix through 2000 rows took 0.92 to 0.94 ns an element at 64 entries, 1.0 at
-// 128, and 1.25 to 1.33 for the sweep of the next pass that a table in random order needs.
+// 0.67. Asked into the first level (below), 16 lines were slower again and 64 no faster.
 const int64_t aheadrows = 256;
 
+// How far ahead in an ascending row table a pass asks for the line of the entry: 128
+// entries. With the lines asked into the first level, the fifth Zen generation, cold, the
+// median of 20 calls each, interleaved with the other distances: widemix of 1000 of A's
+// 4000 rows 3.84 / 3.81 ms at AVX-512 and 3.43 / 3.36 at AVX2 against 4.37 / 4.42 and
+// 3.52 / 3.52 at 256 entries, 4.44 / 4.58 and 3.45 / 3.43 at 64; tallmix through 2000
+// rows 0.82 / 1.12 against 0.82 / 1.18 at 256 and 0.98 / 1.20 at 64. (On one of the first
+// generation, asked into the second level, that tallmix took 0.92 to 0.94 ns an element at
+// 64 entries, 1.0 at 128, and 1.25 to 1.33 for the sweep of the next pass that a table in
+// random order needs.)
+const int64_t aheadentries = 128;
+
 // At entry j of a pass over the columns cols that reads them at rows row(0) .. row(count-1),
-// ascending, asks for the line of entry j + aheadrows in each of them; past their end, for
-// the same entry's line in the next pass's columns, so that the next pass starts on lines
-// already asked for. Every address asked for lies inside its column.
+// ascending, asks for the line of entry j + ahead in each of them; past their end, for the
+// same entry's line in the next pass's columns, so that the next pass starts on lines
+// already asked for. Every address asked for lies inside its column. The lines are asked
+// into the first-level cache: a few lines a column, a short way ahead, are what that hint
+// suits, and the reads then find them there. A 4000 x 4000 A, cold, the fifth Zen
+// generation, the median of 30 calls each, interleaved with the second-level hint in
+// rotating order: tallmix of 1000 columns at AVX-512 0.72 / 0.87 ms against 1.01 / 1.02
+// in 4 KiB pages, 0.72 against 0.79 in 2 MiB pages, at AVX2 1.00 against 1.18 in either;
+// tallmix through 2000 rows 0.91 against 1.06 in random order (sorted first), 1.07
+// against 1.24 ascending; widemix of 1000 ascending rows 3.59 against 3.94 at AVX-512,
+// 4.20 against 5.18 at AVX2. (A sweep of a later pass's lines is another matter: see
+// prefetchline.)
 template <typename Row>
 MIXFILT_INLINE void askahead(const double* const* cols, int k, const double* const* next, int nextk, int64_t j,
-                             int64_t count, Row row)
+                             int64_t count, int64_t ahead, Row row)
 {
-    const int64_t e = j + aheadrows;
+    const int64_t e = j + ahead;
     if (e < count) {
         for (int t = 0; t < k; ++t)
-            prefetchline(cols[t] + row(e));
+            prefetchlinenear(cols[t] + row(e));
     } else if (e - count < count) {
         for (int t = 0; t < nextk; ++t)
-            prefetchline(next[t] + row(e - count));
+            prefetchlinenear(next[t] + row(e - count));
     }
 }
 

@@ -58,7 +58,7 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         if (!rowtable) {
             if (__builtin_expect((j & 7) == 0, 0))
                 askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
-                         static_cast<int64_t>(m), [](int64_t e) { return e; });
+                         static_cast<int64_t>(m), aheadrows, [](int64_t e) { return e; });
         } else if (byrows) {
             for (int t = 0; t < next.k; ++t)
                 for (Index e = 0; e < w; ++e)
@@ -66,7 +66,8 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         } else if (ordered) {
             if (__builtin_expect((j & 3) == 0, 0))
                 askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
-                         static_cast<int64_t>(r), [=](int64_t e) { return rowof<Sorted>(rowtable[e]); });
+                         static_cast<int64_t>(r), aheadentries,
+                         [=](int64_t e) { return rowof<Sorted>(rowtable[e]); });
         } else {
             sweep.step();
         }

@@ -67,7 +67,7 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
                 for (int e = 0; e < kw; ++e)
                     prefetchline(next[e] + row);
             else if (ordered)
-                askahead(column, kw, next, kw, static_cast<int64_t>(k), static_cast<int64_t>(r),
+                askahead(column, kw, next, kw, static_cast<int64_t>(k), static_cast<int64_t>(r), aheadentries,
                          [=](int64_t e) { return rowtable[e]; });
             else {
                 sweep.step();
