@@ -117,17 +117,28 @@ bool readsinorder(const Index* table, Index count, Index m)
 // that jump about wait for memory a line at a time. Asking for a line never faults and
 // changes nothing; every address asked for lies inside its column. Kept in a local object,
 // so that its position lives in registers.
+//
+// The lines go into the second-level cache, or into the first (near) where that measured
+// faster: widemix's sweep of the next block's columns without a column table. There, A
+// 4000 x 4000 and 1000 of its rows in random order, cold, on the fifth Zen generation, the
+// median of 20 calls each interleaved with the second-level hint, 4.23 to 4.29 ms against
+// 4.79 to 4.83 at AVX-512 in 4 KiB and 2 MiB pages, 4.39 to 4.41 against 4.76 to 4.91 at
+// AVX2. Through a column table (1000 of 4000 columns) the first level was faster by 3 per
+// cent in some runs and slower by 7 in others, the page sweep kept in the second level or
+// not, so the columns that lie anywhere keep the second level.
 struct linesweep {
     const double* const* columns;
     int count;
     int64_t m;
     int64_t apart;          // rows from one line asked for to the next
     int64_t per;            // lines a step
+    bool near;              // into the first-level cache
     int c = 0;              // the column and row of the next line
     int64_t row = 0;
 
-    linesweep(const double* const* cols, int k, int64_t rows, int64_t steps, int64_t rowsapart = 8)
-        : columns(cols), count(k), m(rows), apart(rowsapart),
+    linesweep(const double* const* cols, int k, int64_t rows, int64_t steps, bool firstlevel,
+              int64_t rowsapart = 8)
+        : columns(cols), count(k), m(rows), apart(rowsapart), near(firstlevel),
           per(steps > 0 ? (k * ((rows + rowsapart - 1) / rowsapart) + steps - 1) / steps : 0)
     {
     }
@@ -135,7 +146,10 @@ struct linesweep {
     MIXFILT_INLINE void step()
     {
         for (int64_t u = 0; u < per && c < count; ++u) {
-            prefetchline(columns[c] + row);
+            if (near)
+                prefetchlinenear(columns[c] + row);
+            else
+                prefetchline(columns[c] + row);
             row += apart;
             if (row >= m) {
                 row = 0;

@@ -50,7 +50,7 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
 {
     const Index w = sizeof(V) / sizeof(double);
     const bool byrows = rowtable && !sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
-    linesweep sweep(next.column, next.k, static_cast<int64_t>(m), static_cast<int64_t>(r / w));
+    linesweep sweep(next.column, next.k, static_cast<int64_t>(m), static_cast<int64_t>(r / w), false);
     Index j = 0;
     for (; j + w <= r; j += w) {
         // The asks ahead once a line, or once every four entries of a table, laid out off

@@ -59,8 +59,8 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
-        linesweep sweep(next, kw, static_cast<int64_t>(m), static_cast<int64_t>(r));
-        linesweep pages(after, kw, static_cast<int64_t>(m), static_cast<int64_t>(r), pagerows);
+        linesweep sweep(next, kw, static_cast<int64_t>(m), static_cast<int64_t>(r), !Table);
+        linesweep pages(after, kw, static_cast<int64_t>(m), static_cast<int64_t>(r), false, pagerows);
         for (Index k = 0; k < r; ++k) {
             const Index row = rowtable[k];
             if (!whole)
