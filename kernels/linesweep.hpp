@@ -138,8 +138,8 @@ struct linesweep {
 
     linesweep(const double* const* cols, int k, int64_t rows, int64_t steps, bool firstlevel,
               int64_t rowsapart = 8)
-        : columns(cols), count(k), m(rows), apart(rowsapart), near(firstlevel),
-          per(steps > 0 ? (k * ((rows + rowsapart - 1) / rowsapart) + steps - 1) / steps : 0)
+        : columns(cols), count(k), m(rows), apart(rowsapart),
+          per(steps > 0 ? (k * ((rows + rowsapart - 1) / rowsapart) + steps - 1) / steps : 0), near(firstlevel)
     {
     }
 
