@@ -118,7 +118,7 @@ bool readsinorder(const Index* table, Index count, Index m)
 // changes nothing; every address asked for lies inside its column. Kept in a local object,
 // so that its position lives in registers.
 //
-// The lines go into the second-level cache, or into the first (near) where that measured
+// The lines go into the second-level cache, or into the first where that measured
 // faster: widemix's sweep of the next block's columns without a column table. There, A
 // 4000 x 4000 and 1000 of its rows in random order, cold, on the fifth Zen generation, the
 // median of 20 calls each interleaved with the second-level hint, 4.23 to 4.29 ms against
@@ -132,21 +132,22 @@ struct linesweep {
     int64_t m;
     int64_t apart;          // rows from one line asked for to the next
     int64_t per;            // lines a step
-    bool near;              // into the first-level cache
+    bool first;             // into the first-level cache
     int c = 0;              // the column and row of the next line
     int64_t row = 0;
 
     linesweep(const double* const* cols, int k, int64_t rows, int64_t steps, bool firstlevel,
               int64_t rowsapart = 8)
         : columns(cols), count(k), m(rows), apart(rowsapart),
-          per(steps > 0 ? (k * ((rows + rowsapart - 1) / rowsapart) + steps - 1) / steps : 0), near(firstlevel)
+          per(steps > 0 ? (k * ((rows + rowsapart - 1) / rowsapart) + steps - 1) / steps : 0),
+          first(firstlevel)
     {
     }
 
     MIXFILT_INLINE void step()
     {
         for (int64_t u = 0; u < per && c < count; ++u) {
-            if (near)
+            if (first)
                 prefetchlinenear(columns[c] + row);
             else
                 prefetchline(columns[c] + row);
