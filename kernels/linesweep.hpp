@@ -119,13 +119,16 @@ bool readsinorder(const Index* table, Index count, Index m)
 // so that its position lives in registers.
 //
 // The lines go into the second-level cache, or into the first where that measured
-// faster: widemix's sweep of the next block's columns without a column table. There, A
-// 4000 x 4000 and 1000 of its rows in random order, cold, on the fifth Zen generation, the
-// median of 20 calls each interleaved with the second-level hint, 4.23 to 4.29 ms against
-// 4.79 to 4.83 at AVX-512 in 4 KiB and 2 MiB pages, 4.39 to 4.41 against 4.76 to 4.91 at
-// AVX2. Through a column table (1000 of 4000 columns) the first level was faster by 3 per
-// cent in some runs and slower by 7 in others, the page sweep kept in the second level or
-// not, so the columns that lie anywhere keep the second level.
+// faster: tallmix's sweep of the next pass (see tallmix_pass), and widemix's of the next
+// block's columns without a column table. For widemix, A 4000 x 4000 and 1000 of its rows
+// in random order, cold, on the fifth Zen generation, the median of 20 calls each
+// interleaved with the second-level hint: 4.23 to 4.29 ms against 4.79 to 4.83 at AVX-512
+// in 4 KiB and 2 MiB pages, 4.39 to 4.41 against 4.76 to 4.91 at AVX2. Through a column
+// table (1000 of 4000 columns) the first level was faster by 3 per cent in some runs and
+// slower by 7 in others, the page sweep kept in the second level or not, so the columns
+// that lie anywhere keep the second level; so do widemix's asks for the rows of the next
+// block when ROWS meets few lines (200 of 4000 rows: 1.88 / 1.88 ms against 2.01 / 1.94,
+// though 0.38 to 0.35 through 1000 columns).
 struct linesweep {
     const double* const* columns;
     int count;

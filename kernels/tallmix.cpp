@@ -43,14 +43,19 @@ MIXFILT_INLINE Index rowof(Index entry)
 // other row table the lines that the next pass reads are asked for meanwhile: all of its
 // columns in order, or, when the table meets fewer than one row a line, those of its rows
 // (ascending or not: there asking ahead in the table was 7 per cent slower with 400 of
-// 4000 rows and 7 per cent faster with 100).
+// 4000 rows and 7 per cent faster with 100). All of them into the first-level cache: A
+// 4000 x 4000 in random order, cold, on the fifth Zen generation, the median of 30 calls
+// each, interleaved with the second level (two runs): 200 rows and 1000 columns 0.40 /
+// 0.33 ms against 0.50 / 0.39 at AVX-512, 0.36 / 0.36 against 0.41 / 0.44 at AVX2; 2000
+// rows and 50 columns (too few for the sort) 0.085 / 0.082 against 0.086 / 0.090, at
+// AVX2 0.097 / 0.099 against 0.103 / 0.119.
 template <typename V, bool Sorted, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  bool ordered, Index r, double* y)
 {
     const Index w = sizeof(V) / sizeof(double);
     const bool byrows = rowtable && !sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
-    linesweep sweep(next.column, next.k, static_cast<int64_t>(m), static_cast<int64_t>(r / w), false);
+    linesweep sweep(next.column, next.k, static_cast<int64_t>(m), static_cast<int64_t>(r / w), true);
     Index j = 0;
     for (; j + w <= r; j += w) {
         // The asks ahead once a line, or once every four entries of a table, laid out off
@@ -62,7 +67,7 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         } else if (byrows) {
             for (int t = 0; t < next.k; ++t)
                 for (Index e = 0; e < w; ++e)
-                    prefetchline(next.column[t] + rowof<Sorted>(rowtable[j + e]));
+                    prefetchlinenear(next.column[t] + rowof<Sorted>(rowtable[j + e]));
         } else if (ordered) {
             if (__builtin_expect((j & 3) == 0, 0))
                 askahead(pass.column, pass.k, next.column, next.k, static_cast<int64_t>(j),
