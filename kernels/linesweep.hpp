@@ -128,7 +128,7 @@ bool readsinorder(const Index* table, Index count, Index m)
 // slower by 7 in others, the page sweep kept in the second level or not, so the columns
 // that lie anywhere keep the second level; so do widemix's asks for the rows of the next
 // block when ROWS meets few lines (200 of 4000 rows: 1.88 / 1.88 ms against 2.01 / 1.94,
-// though 0.38 to 0.35 through 1000 columns).
+// though 0.48 / 0.38 to 0.42 / 0.35 through 1000 columns).
 struct linesweep {
     const double* const* columns;
     int count;
