@@ -39,8 +39,7 @@ const int64_t aheadentries = 128;
 // in 4 KiB pages, 0.72 against 0.79 in 2 MiB pages, at AVX2 1.00 against 1.18 in either;
 // tallmix through 2000 rows 0.91 against 1.06 in random order (sorted first), 1.07
 // against 1.24 ascending; widemix of 1000 ascending rows 3.59 against 3.94 at AVX-512,
-// 4.20 against 5.18 at AVX2. (A sweep of a later pass's lines is another matter: see
-// prefetchline.)
+// 4.20 against 5.18 at AVX2. (The sweeps of a later pass's lines: see linesweep.)
 template <typename Row>
 MIXFILT_INLINE void askahead(const double* const* cols, int k, const double* const* next, int nextk, int64_t j,
                              int64_t count, int64_t ahead, Row row)
@@ -126,9 +125,7 @@ bool readsinorder(const Index* table, Index count, Index m)
 // in 4 KiB and 2 MiB pages, 4.39 to 4.41 against 4.76 to 4.91 at AVX2. Through a column
 // table (1000 of 4000 columns) the first level was faster by 3 per cent in some runs and
 // slower by 7 in others, the page sweep kept in the second level or not, so the columns
-// that lie anywhere keep the second level; so do widemix's asks for the rows of the next
-// block when ROWS meets few lines (200 of 4000 rows: 1.88 / 1.88 ms against 2.01 / 1.94,
-// though 0.48 / 0.38 to 0.42 / 0.35 through 1000 columns).
+// that lie anywhere keep the second level.
 struct linesweep {
     const double* const* columns;
     int count;

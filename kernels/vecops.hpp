@@ -64,10 +64,11 @@ MIXFILT_INLINE void vloadwrap(vec2* v, const double* xc, int64_t rb, int64_t m)
 // level holds one of its few outstanding misses per line until the line arrives, and many
 // lines asked for at once, far ahead, then wait on each other; filled into the second level,
 // many more are in flight. For a 4000 x 4000 A, cold, with the gathers sweeping all of the
-// next pass's lines as they then did: tallmix of 1000 columns 2.9 ms against 1.9 ms,
-// widemix of 1000 rows 11.3 against 7.1 ms. A few lines a column asked for a short way
-// ahead are another matter (askahead). The line of an address inside an array is asked for
-// only, never read: it cannot fault, and it changes no value.
+// next pass's lines as they then did, on an earlier machine: tallmix of 1000 columns 2.9 ms
+// against 1.9 ms, widemix of 1000 rows 11.3 against 7.1 ms. On the fifth Zen generation,
+// with the gathers' present asks, the first level measured faster for most of them
+// (askahead, linesweep); the second is kept where it did not. The line of an address
+// inside an array is asked for only, never read: it cannot fault, and it changes no value.
 MIXFILT_INLINE void prefetchline(const double* p)
 {
     __builtin_prefetch(p, 0, 2);

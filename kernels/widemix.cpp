@@ -35,8 +35,11 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         // sweep); any other jumps about beyond what the processor foresees, and while one
         // block is formed all lines of the next one are asked for in order, and its own
         // rows' lines a few entries ahead of the gathers (askown). When ROWS meets few
-        // lines, the lines of its rows in the next block are asked for. The next block
-        // is the same number of columns on, or the last column.
+        // lines, the lines of its rows in the next block are asked for, into the
+        // second-level cache: with 200 of 4000 rows, cold, on the fifth Zen generation,
+        // 1.88 / 1.88 ms against 2.01 / 1.94 into the first, though 0.48 / 0.38 against
+        // 0.42 / 0.35 through 1000 columns. The next block is the same number of columns
+        // on, or the last column.
         //
         // Through a column table the columns lie anywhere in A, and the sweep of a block's
         // columns waits at each page for its address translation: a line of each page of
