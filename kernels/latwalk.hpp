@@ -183,8 +183,14 @@ MIXFILT_INLINE void latwalk_column(const double* x, int32_t m, const double* hu,
     // 3 x 3 0.180 to 0.165 ms, the other filters of 3 x 3 to 9 x 9 within 2 per cent;
     // cold, latfiltS 5 x 5 0.44 to 0.39 ms and latfilt 9 x 9 0.90 to 0.83 in one run,
     // within the noise in another.
+    // With at most four registers a tap, a column that wraps goes tap by tap instead: a run
+    // between wraps is short there, and starting one costs more than loading its taps
+    // register by register. Cold, AVX-512, chains of 6 x 4, on the fifth Zen generation,
+    // the median of 30 calls of each build called in turn: 9 x 9 latfilt on [1 1; -1 1]
+    // 0.81 to 0.76 ms, latfiltS at step 2 0.70 to 0.65, 17 x 17 2.47 to 2.24 and 1.90 to
+    // 1.80; AVX2 (2 x 4) the same within 1 per cent.
     for (int32_t l = 0; l < p;) {
-        const int64_t run = latwalk_clean<V, R>(m, wk.mn, cc, rr, bd, p - l);
+        const int64_t run = R > 4 ? latwalk_clean<V, R>(m, wk.mn, cc, rr, bd, p - l) : 0;
         if (run > 0) {
             const blocktaps column = {x, cc + rr, -(dcol + drow), hu + l, 1, p, run};
             blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
