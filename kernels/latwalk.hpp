@@ -367,6 +367,17 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
         }
 }
 
+// The walk's three shapes at a width (blockshape): the window (of each column count), the
+// narrow chains and the chains. Each is compiled as a function of its own for each width
+// (latwalk_width), so that the compiler's choices for one cannot move with another's code:
+// with every shape inlined into one function, a change to the window's loop made the
+// chains' 9 x 9 walk 8 to 11 per cent slower. Compiled apart (AVX-512, 512 x 512, cold, on
+// the fifth Zen generation), they ran as before within 3 per cent, latfilt 7 x 7 0.56 to
+// 0.47 ms.
+enum class walkshape { window, narrow, chains };
+template <typename V>
+struct latwalk_width;
+
 // The window for a filter of q columns when the width's shape walks it so (blockshape: more
 // than narrowq and at most windowq columns, or narrowq columns on cycles of at least
 // narrowlength positions); false when it does not.
@@ -379,13 +390,10 @@ MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, cons
     if constexpr (Q > shape::narrowq || (Q == shape::narrowq && shape::narrowwindowR > 0)) {
         if (q != Q)
             return latwalk_windowed<V, Q - 1, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
-        if constexpr (Q > shape::narrowq) {
-            latwalk_window<V, Q, shape::windowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
-        } else {
+        if constexpr (Q == shape::narrowq)
             if (n / latwalk_cycles(wk, m, n) < shape::narrowlength)
                 return false;
-            latwalk_window<V, Q, shape::narrowwindowR, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
-        }
+        latwalk_width<V>::template walk<walkshape::window, Q, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
         return true;
     } else {
         (void)x, (void)m, (void)n, (void)h, (void)p, (void)q, (void)c0, (void)r0, (void)wk, (void)sample, (void)y;
@@ -542,23 +550,78 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     }
 }
 
-// The chains in the shape of the width and the filter's column count (blockshape).
-template <typename V, bool Across, typename Sample>
-MIXFILT_INLINE void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
-                                   int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
-                                   double* y)
+// One shape of the walk at width V (Q: the window's column count).
+template <typename V, walkshape Shape, int Q, bool Across, typename Sample>
+MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
+                                  int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
+                                  double* y)
 {
     using shape = blockshape<V>;
+    if constexpr (Shape == walkshape::window) {
+        const int R = Q > shape::narrowq ? shape::windowR : shape::narrowwindowR;
+        latwalk_window<V, Q, R, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
+    } else if constexpr (Shape == walkshape::narrow) {
+        latwalk_chains<V, shape::narrowT, shape::narrowR, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    } else {
+        latwalk_chains<V, shape::T, shape::R, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    }
+}
+
+// latwalk_shape for each width, with the width's instructions.
+#if defined(MIXFILT_VECTOR_AVX)
+template <>
+struct latwalk_width<vec8> {
+    template <walkshape Shape, int Q, bool Across, typename Sample>
+    __attribute__((target("avx512f"), noinline)) static void walk(const double* x, int32_t m, int32_t n,
+                                                                   const double* h, int32_t p, int32_t q,
+                                                                   int32_t c0, int32_t r0, const latwalk& wk,
+                                                                   Sample sample, double* y)
+    {
+        latwalk_shape<vec8, Shape, Q, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    }
+};
+template <>
+struct latwalk_width<vec4> {
+    template <walkshape Shape, int Q, bool Across, typename Sample>
+    __attribute__((target("avx2"), noinline)) static void walk(const double* x, int32_t m, int32_t n,
+                                                                const double* h, int32_t p, int32_t q,
+                                                                int32_t c0, int32_t r0, const latwalk& wk,
+                                                                Sample sample, double* y)
+    {
+        latwalk_shape<vec4, Shape, Q, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    }
+};
+#endif
+#if defined(MIXFILT_VECTOR)
+template <>
+struct latwalk_width<vec2> {
+    template <walkshape Shape, int Q, bool Across, typename Sample>
+    __attribute__((noinline)) static void walk(const double* x, int32_t m, int32_t n, const double* h,
+                                               int32_t p, int32_t q, int32_t c0, int32_t r0,
+                                               const latwalk& wk, Sample sample, double* y)
+    {
+        latwalk_shape<vec2, Shape, Q, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    }
+};
+#endif
+
+// The shape for the width and the filter's column count.
+template <typename V, bool Across, typename Sample>
+void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p, int32_t q,
+                    int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
+{
+    using shape = blockshape<V>;
+    using width = latwalk_width<V>;
     if (wk.mn <= blocktaps_windowmost &&
         latwalk_windowed<V, shape::windowq, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y))
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
-            latwalk_chains<V, shape::narrowT, shape::narrowR, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+            width::template walk<walkshape::narrow, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
             return;
         }
     }
-    latwalk_chains<V, shape::T, shape::R, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    width::template walk<walkshape::chains, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 }
 
 // The scalar level: every output sample through sample(cs, rs), written once each in
@@ -581,25 +644,6 @@ inline void latwalk_scalar(int32_t m, int32_t n, int32_t c0, int32_t r0, const l
     }
 }
 
-#if defined(MIXFILT_VECTOR_AVX)
-template <bool Across, typename Sample>
-__attribute__((target("avx2"))) void latwalk_avx2(const double* x, int32_t m, int32_t n, const double* h,
-                                                  int32_t p, int32_t q, int32_t c0, int32_t r0,
-                                                  const latwalk& wk, Sample sample, double* y)
-{
-    latwalk_shaped<vec4, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
-}
-
-template <bool Across, typename Sample>
-__attribute__((target("avx512f"))) void latwalk_avx512(const double* x, int32_t m, int32_t n,
-                                                       const double* h, int32_t p, int32_t q, int32_t c0,
-                                                       int32_t r0, const latwalk& wk, Sample sample,
-                                                       double* y)
-{
-    latwalk_shaped<vec8, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
-}
-#endif
-
 // Every output sample of the call at the given vector level; sample(cs, rs) is the
 // module's scalar walk of one sample. A filter without taps makes every sample +0.0 and
 // is not walked: the work is the taps times the output, whatever the filter's shape.
@@ -617,9 +661,9 @@ void latwalk_run(veclevel level, const double* x, int32_t m, int32_t n, const do
         latwalk_scalar(m, n, c0, r0, wk, sample, y);
 #if defined(MIXFILT_VECTOR_AVX)
     else if (level == vec_avx512)
-        latwalk_avx512<Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_shaped<vec8, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     else if (level == vec_avx2)
-        latwalk_avx2<Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_shaped<vec4, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
 #endif
 #if defined(MIXFILT_VECTOR)
     else
