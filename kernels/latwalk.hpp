@@ -251,6 +251,13 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
             latwalk_store<V, R>(yc[t], m, o[t], s[t]);
 }
 
+// latwalk_lastblock: the rows below the last whole block of R * W rows, when they are more
+// than a register's W, go as one more block that ends at the column's end and so covers
+// some rows again; fewer go in blocks of W rows, and the rows below the last of those as one
+// more such block that ends at the column's end, in place of one at a time through the
+// module's scalar walk. A sample gets the same operations wherever its block starts, so
+// the rows covered again are stored again with the values they hold.
+
 // A filter of a few columns walked by a window along the output columns of one cycle (the
 // columns reached from output column first by adding S11), a band of rows at a time. The
 // output column at position a of the cycle (column first + a * S11) holds the rows
@@ -346,9 +353,19 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
             for (; i + R * w <= rows; i = next)
                 for (int64_t first = group; first < group + together; ++first)
                     next = latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, i, turn, y);
+            if (i > 0 && rows - i > w) {            // the last rows (latwalk_lastblock)
+                for (int64_t first = group; first < group + together; ++first)
+                    latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, rows - R * w, 1, y);
+                i = rows;
+            }
             for (; i + w <= rows; i = next)
                 for (int64_t first = group; first < group + together; ++first)
                     next = latwalk_bands<V, Q, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, i, turn, y);
+            if (i > 0 && i < rows) {
+                for (int64_t first = group; first < group + together; ++first)
+                    latwalk_bands<V, Q, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, rows - w, 1, y);
+                i = rows;
+            }
             if (i == rows)
                 continue;
             for (int64_t first = group; first < group + together; ++first) {
@@ -448,7 +465,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                            int64_t nat) __attribute__((always_inline)) {
         const int tn = static_cast<int>(length - a < T ? length - a : T);
         double* yc[T] = {};
-        ptrdiff_t cs[T];                            // offset of the column of each column's first tap
+        ptrdiff_t cs[T] = {};                       // offset of the column of each column's first tap
         for (int t = 0; t < tn; ++t) {
             const int64_t j = (first + (a + t) * s11) % n;
             yc[t] = y + j * m;
@@ -510,9 +527,19 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
             latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
             down(R * w);
         }
+        if (i > 0 && rows - i > w) {                // the last rows (latwalk_lastblock)
+            down(rows - (i + R * w - rows));
+            latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
+            i = rows;
+        }
         for (; i + w <= rows; i += w) {
             latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
             down(w);
+        }
+        if (i > 0 && i < rows) {
+            down(rows - (i + w - rows));
+            latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
+            i = rows;
         }
         for (; i < rows; ++i)
             for (int t = 0; t < tn; ++t) {

@@ -23,8 +23,9 @@ namespace {
 
 const veclevel levels[] = {vec_sse2, vec_avx2, vec_avx512, vec_neon};
 // Partial registers, and one or more whole blocks of registers with a rest (blocks of up
-// to 8 registers of 8).
-const int64_t sizes[] = {1, 3, 7, 8, 9, 17, 40, 67, 131};
+// to 8 registers of 8): the rest less than a register (67, 131), a whole register (40), and
+// more than a register (90: 64 + 26 and 80 + 10).
+const int64_t sizes[] = {1, 3, 7, 8, 9, 17, 40, 67, 90, 131};
 
 // Output column counts and filter column counts of the filters: chains of one column and
 // of several, the window of a filter of a few columns, several cycles of columns, filters
