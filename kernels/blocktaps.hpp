@@ -14,6 +14,17 @@
 // measurement, cold, on the lattice filters (512 x 512 image) and dilfilt (1024 x 1024),
 // on an AMD EPYC of the first Zen generation (2026-12); figures of other shapes against
 // the one taken:
+// - AVX2, lattice walk 3 x 3 with shared loads, on an AMD EPYC of the fifth Zen generation
+//   (2026-12), whose AVX2 units are twice as wide as the first's, cold, 512 x 512, latfilt
+//   on [1 1; -1 1] / latfiltS at step 2, the median of 24 calls of each build called in
+//   turn, against 2 x 4, ms: 9 x 9 1.26 / 1.26 against 1.58 / 1.50, 7 x 7 0.83 / 0.79
+//   against 1.01 / 0.96, 17 x 17 4.62 / 3.89 against 6.83 / 4.74; 9 x 9 on 1024 x 1024 4.93 /
+//   4.96 against 6.29 / 5.79, on 2048 x 2048 19.5 / 19.3 against 25.4 / 23.6, on 500 x 500
+//   1.11 / 1.14 against 1.52 / 1.49, on 256 x 256 0.341 / 0.385 against 0.380 / 0.381, on
+//   128 x 128 0.092 / 0.099 against 0.105 / 0.106, but on 64 x 64 0.041 / 0.046 against
+//   0.032 / 0.032. 6 x 2 shared faster still from 17 x 17 on but not at 9 x 9; 4 x 3 and 2 x
+//   5 slower (16 registers do not hold their sums, samples and tap). On the first
+//   generation, 2 x 4 (as before):
 // - AVX2, lattice walk 2 x 4: 2 x 5 2 to 13 per cent slower from 3 x 3 to 33 x 33
 //   filters; 3 x 3 and 3 x 4 5 to 9 per cent slower on latfiltS at 9 x 9, 2 x 6 the same
 //   within the noise; 1 x 8 up to 3 per cent slower on latfiltS and, on latfilt, 12 to 15
@@ -95,7 +106,9 @@
 // time. AVX-512 (the fifth Zen generation, cold, the fastest of four runs): dilfilt 9 x 9
 // 3.17 to 2.61 ms, latfilt 0.99 to 0.87, latfiltS 1.20 to 1.13, 7 to 12 per cent faster
 // from 17 x 17 on; 3 x 3 latfilt and latfiltS 8 to 16 per cent slower, dilfilt 21 per
-// cent faster. Not measured apart from the noise at the narrower widths.
+// cent faster. AVX2 in chains of 3 x 3 (512 x 512, cold, before the last rows went as one
+// more block): latfilt 9 x 9 1.46 to 1.36 ms, 17 x 17 5.2 to 5.0, latfiltS the same within
+// the noise. Not measured apart from the noise at SSE2.
 template <typename V>
 struct blockshape;
 template <>
@@ -107,10 +120,10 @@ struct blockshape<vec2> {
 };
 template <>
 struct blockshape<vec4> {
-    static const int T = 2, R = 4, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
+    static const int T = 3, R = 3, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
     static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
-    static const bool shared = false;
+    static const bool shared = true;
 };
 template <>
 struct blockshape<vec8> {
