@@ -261,7 +261,8 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // 500, latfilt on [1 1; -1 1] / latfiltS at step 2, 9 x 9 0.90 / 0.85 to 0.67 / 0.64, 5 x 5
 // 0.46 / 0.32 to 0.36 / 0.23, 3 x 3 0.34 / 0.26 to 0.29 / 0.20; 100 x 100 9 x 9 0.109 /
 // 0.105 to 0.076 / 0.086; AVX2, 500 x 500, 5 x 5 0.57 / 0.58 to 0.49 / 0.48; where no such
-// rows are left or one register of them (512 x 512, 1000 x 1000), within 2 per cent.
+// rows are left or one register of them (512 x 512; 1000 x 1000 at AVX-512), within 2 per
+// cent.
 
 // A filter of a few columns walked by a window along the output columns of one cycle (the
 // columns reached from output column first by adding S11), a band of rows at a time. The
