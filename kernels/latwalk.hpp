@@ -188,7 +188,7 @@ MIXFILT_INLINE void latwalk_column(const double* x, int32_t m, const double* hu,
     // register by register. Cold, AVX-512, chains of 6 x 4, on the fifth Zen generation,
     // the median of 30 calls of each build called in turn: 9 x 9 latfilt on [1 1; -1 1]
     // 0.81 to 0.76 ms, latfiltS at step 2 0.70 to 0.65, 17 x 17 2.47 to 2.24 and 1.90 to
-    // 1.80; AVX2 (2 x 4) the same within 1 per cent.
+    // 1.80; AVX2 (then in chains of 2 x 4) the same within 1 per cent.
     for (int32_t l = 0; l < p;) {
         const int64_t run = R > 4 ? latwalk_clean<V, R>(m, wk.mn, cc, rr, bd, p - l) : 0;
         if (run > 0) {
