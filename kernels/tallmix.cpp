@@ -49,9 +49,9 @@ MIXFILT_INLINE Index rowof(Index entry)
 // 0.33 ms against 0.50 / 0.39 at AVX-512, 0.36 / 0.36 against 0.41 / 0.44 at AVX2; 2000
 // rows and 50 columns (too few for the sort) 0.085 / 0.082 against 0.086 / 0.090, at
 // AVX2 0.097 / 0.099 against 0.103 / 0.119.
-template <typename V, bool Sorted, typename Index>
-MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
-                                 bool ordered, Index r, double* y)
+template <typename V, bool Sorted, int K, typename Index>
+MIXFILT_INLINE void tallmix_passloop(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
+                                     bool ordered, Index r, double* y)
 {
     const Index w = sizeof(V) / sizeof(double);
     const bool byrows = rowtable && !sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
@@ -78,7 +78,8 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
         }
         V sum;
         vload(&sum, y + j);
-        for (int t = 0; t < pass.k; ++t) {
+#pragma GCC unroll 4
+        for (int t = 0; t < (K ? K : pass.k); ++t) {
             V a = {}, x;
             if (rowtable && Sorted) {                   // unrolled, or each row goes through memory
 #pragma GCC unroll 8
@@ -99,6 +100,34 @@ MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Ind
     for (; j < r; ++j)
         for (int t = 0; t < pass.k; ++t)
             maddstore(&y[j], pass.column[t][rowtable ? rowof<Sorted>(rowtable[j]) : j], pass.xs[t]);
+}
+
+// The pass's loop built apart for a pass without a row table and for a full pass of
+// passcolumns, so that neither is tested in the loop: the row table's rows are then read
+// once for all columns and the columns' loop is unrolled. 4000 x 4000 A, cold, the fifth
+// Zen generation, the median of 20 calls each, interleaved with the loop built once for
+// all: 1000 columns at AVX2 0.69 against 1.03 ms; 2000 of 4000 rows in random order
+// (sorted first) 0.91 against 1.03 at AVX2, 0.85 against 0.92 at AVX-512; warm, 1000 x
+// 4000 with 100 columns and 500 rows 0.018 against 0.026 ms at AVX2, 0.018 against 0.023
+// at AVX-512, and 64 x 256 with 16 columns and 32 rows 0.25 against 0.31 us.
+template <typename V, bool Sorted, typename Index>
+MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
+                                 bool ordered, Index r, double* y)
+{
+    if constexpr (!Sorted) {
+        if (!rowtable) {
+            const Index* none = nullptr;
+            if (pass.k == passcolumns)
+                tallmix_passloop<V, false, passcolumns>(pass, next, m, none, ordered, r, y);
+            else
+                tallmix_passloop<V, false, 0>(pass, next, m, none, ordered, r, y);
+            return;
+        }
+    }
+    if (pass.k == passcolumns)
+        tallmix_passloop<V, Sorted, passcolumns>(pass, next, m, rowtable, ordered, r, y);
+    else
+        tallmix_passloop<V, Sorted, 0>(pass, next, m, rowtable, ordered, r, y);
 }
 
 #if defined(MIXFILT_VECTOR_AVX)
@@ -122,7 +151,7 @@ __attribute__((target("avx512f"))) void tallmix_pass_avx512(const tallpass& pass
     if (rowtable)
         tallmix_pass<vec4, Sorted>(pass, next, m, rowtable, ordered, r, y);
     else
-        tallmix_pass<vec8, Sorted>(pass, next, m, static_cast<const Index*>(nullptr), ordered, r, y);
+        tallmix_pass<vec8, Sorted>(pass, next, m, rowtable, ordered, r, y);
 }
 #endif
 
