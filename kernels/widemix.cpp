@@ -21,10 +21,14 @@ namespace {
 // an AMD EPYC of the fifth Zen generation (2026-12), the fastest and median of five runs:
 // all columns 6.98 / 8.22 ms against 5.21 / 6.56, 1000 columns 2.82 / 3.00 against 2.36 /
 // 2.73; four registers of two, 5.45 / 6.23 and 2.80 / 3.15.
-template <typename V, int K, bool Table, typename Index>
+//
+// Asks: which lines are asked for ahead, from what ROWS is (below); each kind is a loop of
+// its own (widemix_asks).
+enum class rowasks { few, ordered, random };
+
+template <typename V, int K, bool Table, rowasks Asks, typename Index>
 MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowtable, Index r,
-                                    const Index* coltable, Index l, const double* x, double* y, Index j,
-                                    bool whole, bool ordered)
+                                    const Index* coltable, Index l, const double* x, double* y, Index j)
 {
     const int w = static_cast<int>(sizeof(V) / sizeof(double)), kw = K * w;
     for (; l - j >= static_cast<Index>(kw); j += kw) {
@@ -66,10 +70,10 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         linesweep pages(after, kw, static_cast<int64_t>(m), static_cast<int64_t>(r), false, pagerows);
         for (Index k = 0; k < r; ++k) {
             const Index row = rowtable[k];
-            if (!whole)
+            if constexpr (Asks == rowasks::few)
                 for (int e = 0; e < kw; ++e)
                     prefetchline(next[e] + row);
-            else if (ordered)
+            else if constexpr (Asks == rowasks::ordered)
                 askahead(column, kw, next, kw, static_cast<int64_t>(k), static_cast<int64_t>(r), aheadentries,
                          [=](int64_t e) { return rowtable[e]; });
             else {
@@ -95,6 +99,35 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
     return j;
 }
 
+// Blocks of two registers, then of one, with the given asks.
+template <typename V, bool Table, rowasks Asks, typename Index>
+MIXFILT_INLINE Index widemix_twoone(const double* a, Index m, const Index* rowtable, Index r,
+                                    const Index* coltable, Index l, const double* x, double* y)
+{
+    const Index j = widemix_blocks<V, 2, Table, Asks>(a, m, rowtable, r, coltable, l, x, y, Index(0));
+    return widemix_blocks<V, 1, Table, Asks>(a, m, rowtable, r, coltable, l, x, y, j);
+}
+
+// The blocks with the asks that ROWS calls for, each kind of asks built as a loop of its
+// own, so that none is tested at every row. A 4000 x 4000 A in 4 KiB pages, cold, the fifth
+// Zen generation, the median of 16 to 20 calls each, interleaved with the loop that tested
+// them: 1000 rows in random order 4.81 against 5.02 and 5.09 ms (two copies of before) at
+// AVX-512; through 1000 columns as well 1.36 against 1.43 and 1.58 at AVX-512, 1.76
+// against 2.12 and 2.19 at AVX2; 200 rows 1.71 to 1.87 against 1.82 to 1.89 in three runs;
+// 1000 ascending rows the same. Warm, 1000 x 4000 with 500 rows and 100 columns 0.034
+// against 0.041 and 0.044 ms, 64 x 256 with 32 rows and 16 columns 0.28 against 0.41 us.
+template <typename V, bool Table, typename Index>
+MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtable, Index r,
+                                  const Index* coltable, Index l, const double* x, double* y, bool whole,
+                                  bool ordered)
+{
+    if (!whole)
+        return widemix_twoone<V, Table, rowasks::few>(a, m, rowtable, r, coltable, l, x, y);
+    if (ordered)
+        return widemix_twoone<V, Table, rowasks::ordered>(a, m, rowtable, r, coltable, l, x, y);
+    return widemix_twoone<V, Table, rowasks::random>(a, m, rowtable, r, coltable, l, x, y);
+}
+
 // Blocks of two registers, then of one, then the last column one at a time.
 template <typename V, typename Index>
 MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtable, Index r,
@@ -103,13 +136,10 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtabl
     const bool whole = sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
     const bool ordered = readsinorder(rowtable, r, m);
     Index j = 0;
-    if (coltable) {
-        j = widemix_blocks<V, 2, true>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
-        j = widemix_blocks<V, 1, true>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
-    } else {
-        j = widemix_blocks<V, 2, false>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
-        j = widemix_blocks<V, 1, false>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
-    }
+    if (coltable)
+        j = widemix_asks<V, true>(a, m, rowtable, r, coltable, l, x, y, whole, ordered);
+    else
+        j = widemix_asks<V, false>(a, m, rowtable, r, coltable, l, x, y, whole, ordered);
     for (; j < l; ++j) {
         const double* column = a + (coltable ? coltable[j] : j) * m;
         for (Index k = 0; k < r; ++k)
