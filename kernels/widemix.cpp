@@ -1,5 +1,9 @@
 // widemix: Y = X' * A(ROWS, :) or X' * A(ROWS, COLS), reading A in place.
 #include "widemix.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include "fparith.hpp"
 #include "linesweep.hpp"
 #include "vecops.hpp"
@@ -99,12 +103,12 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
     return j;
 }
 
-// Blocks of two registers, then of one, with the given asks.
+// Blocks of two registers, then of one, from column j on, with the given asks.
 template <typename V, bool Table, rowasks Asks, typename Index>
 MIXFILT_INLINE Index widemix_twoone(const double* a, Index m, const Index* rowtable, Index r,
-                                    const Index* coltable, Index l, const double* x, double* y)
+                                    const Index* coltable, Index l, const double* x, double* y, Index j)
 {
-    const Index j = widemix_blocks<V, 2, Table, Asks>(a, m, rowtable, r, coltable, l, x, y, Index(0));
+    j = widemix_blocks<V, 2, Table, Asks>(a, m, rowtable, r, coltable, l, x, y, j);
     return widemix_blocks<V, 1, Table, Asks>(a, m, rowtable, r, coltable, l, x, y, j);
 }
 
@@ -118,28 +122,147 @@ MIXFILT_INLINE Index widemix_twoone(const double* a, Index m, const Index* rowta
 // against 0.041 and 0.044 ms, 64 x 256 with 32 rows and 16 columns 0.28 against 0.41 us.
 template <typename V, bool Table, typename Index>
 MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtable, Index r,
-                                  const Index* coltable, Index l, const double* x, double* y, bool whole,
-                                  bool ordered)
+                                  const Index* coltable, Index l, const double* x, double* y, Index j,
+                                  bool whole, bool ordered)
 {
     if (!whole)
-        return widemix_twoone<V, Table, rowasks::few>(a, m, rowtable, r, coltable, l, x, y);
+        return widemix_twoone<V, Table, rowasks::few>(a, m, rowtable, r, coltable, l, x, y, j);
     if (ordered)
-        return widemix_twoone<V, Table, rowasks::ordered>(a, m, rowtable, r, coltable, l, x, y);
-    return widemix_twoone<V, Table, rowasks::random>(a, m, rowtable, r, coltable, l, x, y);
+        return widemix_twoone<V, Table, rowasks::ordered>(a, m, rowtable, r, coltable, l, x, y, j);
+    return widemix_twoone<V, Table, rowasks::random>(a, m, rowtable, r, coltable, l, x, y, j);
+}
+
+// A ROWS in random order that meets most lines of a column is read faster in storage
+// order, as an ascending one is, and the sums need the terms in ROWS order only. Through a
+// column table, in the 64-bit builds, ROWS then goes in chunks of sortchunk entries, each
+// chunk sorted in the row table by row, each entry its row times 2^10 plus its place in the
+// chunk. A block of four columns reads a chunk's rows in that order, asking ahead as for an
+// ascending ROWS, into a buffer at their places, then adds the buffer's terms in ROWS order.
+// 4000 x 4000 A in 4 KiB pages, 1000 rows in random order and 1000 columns, cold, the
+// fifth Zen generation, the median of 16 to 24 calls each, interleaved with reading in
+// ROWS order (four runs): 0.98, 0.93, 1.24, 1.25 ms against 1.13, 1.13, 1.75, 1.45; 1000 x
+// 4000 with 500 rows and 300 columns the same cold and warm. Without a column table the
+// columns follow one another, and the sweep of the next block's lines in ROWS order
+// (widemix_blocks) reads them faster: all 4000 columns 4.47, 4.68, 4.47 ms sorted against
+// 4.16, 4.35, 4.12 in three runs of the machine's fast phases (in its slow ones, the
+// other way round).
+const int sortchunk = 1024;
+const int sortshift = 10;                               // sortchunk = 2^sortshift
+
+// Whether the chunks pay for their sorts: the 64-bit builds, rows below 2^53, ROWS in
+// random order meeting most lines, enough blocks (as many columns as tallmix's sort asks
+// for), and columns from memory rather than the caches (2 MiB of them and more).
+template <typename Index>
+bool sortchunks(Index m, Index r, Index l, bool whole, bool ordered)
+{
+    if (sizeof(Index) != 8 || !whole || ordered || static_cast<uint64_t>(m) > (uint64_t(1) << 53))
+        return false;
+    const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(r), sortchunk);
+    int bits = 0;
+    while (count >> bits)
+        ++bits;
+    const uint64_t columns = static_cast<uint64_t>(l), rows = static_cast<uint64_t>(m);
+    return columns >= 8 * static_cast<uint64_t>(bits) && columns * rows >= (uint64_t(2) << 20) / sizeof(double);
+}
+
+// Sorts each chunk of the row table as above; unsortchunks puts every row back in its place,
+// through the buffer.
+template <typename Index>
+void sortchunks_in(Index* rowtable, Index r)
+{
+    for (Index c0 = 0; c0 < r; c0 += sortchunk) {
+        const Index count = std::min<Index>(sortchunk, r - c0);
+        Index* chunk = rowtable + c0;
+        for (Index e = 0; e < count; ++e)
+            chunk[e] = static_cast<Index>(static_cast<uint64_t>(chunk[e]) << sortshift | static_cast<uint64_t>(e));
+        std::sort(chunk, chunk + count);
+    }
+}
+
+template <typename Index>
+void unsortchunks(Index* rowtable, Index r, double* buffer)
+{
+    static_assert(sizeof(Index) == sizeof(double), "the buffer holds one entry a double");
+    for (Index c0 = 0; c0 < r; c0 += sortchunk) {
+        const Index count = std::min<Index>(sortchunk, r - c0);
+        Index* chunk = rowtable + c0;
+        for (Index e = 0; e < count; ++e) {
+            const uint64_t entry = static_cast<uint64_t>(chunk[e]);
+            const Index row = static_cast<Index>(entry >> sortshift);
+            std::memcpy(buffer + (entry & (sortchunk - 1)), &row, sizeof row);
+        }
+        std::memcpy(chunk, buffer, static_cast<size_t>(count) * sizeof(Index));
+    }
+}
+
+// The blocks of four columns through the sorted chunks; returns the first column left.
+template <typename V, typename Index>
+MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowtable, Index r,
+                                    const Index* coltable, Index l, const double* x, double* y,
+                                    double* buffer)
+{
+    const int K = 2, w = static_cast<int>(sizeof(V) / sizeof(double)), kw = K * w;
+    const auto rowof = [=](int64_t e) { return static_cast<Index>(static_cast<uint64_t>(rowtable[e]) >> sortshift); };
+    Index j = 0;
+    for (; l - j >= static_cast<Index>(kw); j += kw) {
+        const double* column[K * sizeof(V) / sizeof(double)];
+        const double* next[K * sizeof(V) / sizeof(double)];
+        for (int e = 0; e < kw; ++e) {
+            column[e] = a + coltable[j + e] * m;
+            const Index jn = l - j - kw > static_cast<Index>(e) ? j + kw + e : l - 1;
+            next[e] = a + coltable[jn] * m;
+        }
+        V sum[K];
+        for (int c = 0; c < K; ++c)
+            vload(&sum[c], y + j + c * w);
+        for (Index c0 = 0; c0 < r; c0 += sortchunk) {
+            const Index count = std::min<Index>(sortchunk, r - c0);
+            for (Index s = c0; s < c0 + count; ++s) {
+                askahead(column, kw, next, kw, static_cast<int64_t>(s), static_cast<int64_t>(r), aheadentries,
+                         rowof);
+                const uint64_t entry = static_cast<uint64_t>(rowtable[s]);
+                const Index row = static_cast<Index>(entry >> sortshift);
+                double* to = buffer + (entry & (sortchunk - 1)) * kw;
+                for (int e = 0; e < kw; ++e)
+                    to[e] = column[e][row];
+            }
+            for (Index k = 0; k < count; ++k) {
+                V xk;
+                vsplat(&xk, x[c0 + k]);
+                for (int c = 0; c < K; ++c) {
+                    V terms;
+                    vload(&terms, buffer + k * kw + c * w);
+                    V product = terms * xk;
+                    sum[c] = sum[c] + product;
+                }
+            }
+        }
+        for (int c = 0; c < K; ++c)
+            vstore(y + j + c * w, &sum[c]);
+    }
+    return j;
 }
 
 // Blocks of two registers, then of one, then the last column one at a time.
 template <typename V, typename Index>
-MIXFILT_INLINE void widemix_block(const double* a, Index m, const Index* rowtable, Index r,
+MIXFILT_INLINE void widemix_block(const double* a, Index m, Index* rowtable, Index r,
                                   const Index* coltable, Index l, const double* x, double* y)
 {
     const bool whole = sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
     const bool ordered = readsinorder(rowtable, r, m);
     Index j = 0;
+    if constexpr (sizeof(Index) == 8) {
+        if (coltable && sortchunks(m, r, l, whole, ordered)) {
+            alignas(64) double buffer[sortchunk * 2 * sizeof(V) / sizeof(double)];
+            sortchunks_in(rowtable, r);
+            j = widemix_sorted<V>(a, m, rowtable, r, coltable, l, x, y, buffer);
+            unsortchunks(rowtable, r, buffer);
+        }
+    }
     if (coltable)
-        j = widemix_asks<V, true>(a, m, rowtable, r, coltable, l, x, y, whole, ordered);
+        j = widemix_asks<V, true>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
     else
-        j = widemix_asks<V, false>(a, m, rowtable, r, coltable, l, x, y, whole, ordered);
+        j = widemix_asks<V, false>(a, m, rowtable, r, coltable, l, x, y, j, whole, ordered);
     for (; j < l; ++j) {
         const double* column = a + (coltable ? coltable[j] : j) * m;
         for (Index k = 0; k < r; ++k)
@@ -160,7 +283,7 @@ void widemix_scalar(const double* a, Index m, const Index* rowtable, Index r, co
 }
 
 template <typename Index>
-void widemix_run(veclevel level, const double* a, Index m, const Index* rowtable, Index r,
+void widemix_run(veclevel level, const double* a, Index m, Index* rowtable, Index r,
                  const Index* coltable, Index l, const double* x, double* y)
 {
     if (r == 0)
@@ -178,41 +301,41 @@ void widemix_run(veclevel level, const double* a, Index m, const Index* rowtable
 }  // namespace
 
 template <typename Index>
-void widemix_rows_at(veclevel level, const double* a, Index m, Index n, const Index* rowtable, Index r,
+void widemix_rows_at(veclevel level, const double* a, Index m, Index n, Index* rowtable, Index r,
                      const double* x, double* y)
 {
     widemix_run<Index>(level, a, m, rowtable, r, nullptr, n, x, y);
 }
 
 template <typename Index>
-void widemix_rowscols_at(veclevel level, const double* a, Index m, const Index* rowtable, Index r,
+void widemix_rowscols_at(veclevel level, const double* a, Index m, Index* rowtable, Index r,
                          const Index* coltable, Index l, const double* x, double* y)
 {
     widemix_run<Index>(level, a, m, rowtable, r, coltable, l, x, y);
 }
 
 template <typename Index>
-void widemix_rows(const double* a, Index m, Index n, const Index* rowtable, Index r, const double* x,
+void widemix_rows(const double* a, Index m, Index n, Index* rowtable, Index r, const double* x,
                   double* y)
 {
     widemix_rows_at<Index>(veclevel_best(), a, m, n, rowtable, r, x, y);
 }
 
 template <typename Index>
-void widemix_rowscols(const double* a, Index m, const Index* rowtable, Index r, const Index* coltable,
+void widemix_rowscols(const double* a, Index m, Index* rowtable, Index r, const Index* coltable,
                       Index l, const double* x, double* y)
 {
     widemix_rowscols_at<Index>(veclevel_best(), a, m, rowtable, r, coltable, l, x, y);
 }
 
 #define MIXFILT_WIDEMIX_INSTANCES(Index)                                                          \
-    template void widemix_rows<Index>(const double*, Index, Index, const Index*, Index,           \
-                                      const double*, double*);                                    \
-    template void widemix_rows_at<Index>(veclevel, const double*, Index, Index, const Index*,     \
-                                         Index, const double*, double*);                          \
-    template void widemix_rowscols<Index>(const double*, Index, const Index*, Index, const Index*, \
+    template void widemix_rows<Index>(const double*, Index, Index, Index*, Index, const double*,  \
+                                      double*);                                                   \
+    template void widemix_rows_at<Index>(veclevel, const double*, Index, Index, Index*, Index,    \
+                                         const double*, double*);                                 \
+    template void widemix_rowscols<Index>(const double*, Index, Index*, Index, const Index*,      \
                                           Index, const double*, double*);                         \
-    template void widemix_rowscols_at<Index>(veclevel, const double*, Index, const Index*, Index,  \
+    template void widemix_rowscols_at<Index>(veclevel, const double*, Index, Index*, Index,       \
                                              const Index*, Index, const double*, double*);
 MIXFILT_WIDEMIX_INSTANCES(int32_t)
 MIXFILT_WIDEMIX_INSTANCES(int64_t)

@@ -12,7 +12,7 @@ TEST(Widemix, TermsInRowsOrderAndTablesReadInPlace)
 {
     const double big = 9007199254740992.0;      // 2^53
     const double a[] = {big, 1, -big, 5, 6, 7}; // 3 x 2
-    const int32_t forward[] = {0, 1, 2}, backward[] = {2, 1, 0};
+    int32_t forward[] = {0, 1, 2}, backward[] = {2, 1, 0};
     const double x[] = {1, 1, 1};
     double y1[2] = {0, 0}, y2[2] = {0, 0};
     widemix_rows<int32_t>(a, 3, 2, forward, 3, x, y1);
@@ -33,7 +33,7 @@ TEST(WidemixFlavour, TellsTheFlavoursApart)
     const double e = std::ldexp(1.0, -30);
     const double a[] = {-1.0, 1.0 + e};
     const double x[] = {1.0, 1.0 - e};
-    const uint64_t rows[] = {0, 1};
+    uint64_t rows[] = {0, 1};
     double y[1] = {0};
 #if defined(MIXFILT_FLAVOUR_EXTENDED) && defined(MIXFILT_HAVE_X87)
     unsigned short before = x87_getcw();
