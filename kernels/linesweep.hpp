@@ -109,6 +109,19 @@ bool readsinorder(const Index* table, Index count, Index m)
     return true;
 }
 
+// Whether sorting count entries of a row table once, to read l columns of M doubles in
+// storage order through it, pays: the sort costs about what a few columns' gathers cost,
+// so at least 8 columns for each bit of count; and only where the columns come from memory
+// rather than the caches, 2 MiB of them and more (tallmix's sort, which measured both).
+inline bool sortpays(uint64_t count, uint64_t m, uint64_t l)
+{
+    int bits = 0;
+    while (count >> bits)
+        ++bits;
+    const uint64_t enough = (uint64_t(2) << 20) / sizeof(double);     // l * m at least this, unwrapped
+    return l >= 8 * static_cast<uint64_t>(bits) && m > 0 && l >= (enough - 1) / m + 1;
+}
+
 // The lines of a few columns of M doubles, asked for in storage order, column after column,
 // a few at each step of a loop that reads other data, so that the last is asked for by
 // the last step; or one line in every rowsapart rows (pagerows: one in each page). A sweep

@@ -222,17 +222,13 @@ mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const 
 // and 0.09 → 0.12 ms warm. It needs 64-bit entries (the 64-bit builds), and rows and R
 // below 2^31.
 template <typename Index>
-bool sortpays(Index m, Index r, Index l)
+bool sortrowspays(Index m, Index r, Index l)
 {
     const uint64_t limit = uint64_t(1) << 31, count = static_cast<uint64_t>(r);
     if (!sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m)) || static_cast<uint64_t>(m) > limit ||
         count > limit)
         return false;
-    int bits = 0;
-    while (count >> bits)
-        ++bits;
-    const uint64_t columns = static_cast<uint64_t>(l), rows = static_cast<uint64_t>(m);
-    return columns >= 8 * static_cast<uint64_t>(bits) && columns * rows >= (uint64_t(2) << 20) / sizeof(double);
+    return sortpays(count, static_cast<uint64_t>(m), static_cast<uint64_t>(l));
 }
 
 // Sorts the table by row, each entry then its place in ROWS times 2^32 plus its row.
@@ -290,7 +286,7 @@ mixstatus tallmix_rowscols_at(veclevel level, const double* a, Index m, Index n,
     const bool ordered = level != vec_scalar && readsinorder(rowtable, r, m);   // only the vector levels ask ahead
 #if defined(MIXFILT_VECTOR)                             // the scalar loop reads in any order
     if constexpr (sizeof(Index) == 8) {
-        if (level != vec_scalar && !ordered && sortpays(m, r, l)) {
+        if (level != vec_scalar && !ordered && sortrowspays(m, r, l)) {
             sortrows(rowtable, r);
             const mixstatus status = tallmix_loop<true, Index>(level, a, m, n, cols, l, x, rowtable, true, r, y);
             unsortsums(rowtable, r, y);

@@ -150,19 +150,14 @@ const int sortchunk = 1024;
 const int sortshift = 10;                               // sortchunk = 2^sortshift
 
 // Whether the chunks pay for their sorts: the 64-bit builds, rows below 2^53, ROWS in
-// random order meeting most lines, enough blocks (as many columns as tallmix's sort asks
-// for), and columns from memory rather than the caches (2 MiB of them and more).
+// random order meeting most lines, and sortpays for a chunk.
 template <typename Index>
 bool sortchunks(Index m, Index r, Index l, bool whole, bool ordered)
 {
     if (sizeof(Index) != 8 || !whole || ordered || static_cast<uint64_t>(m) > (uint64_t(1) << 53))
         return false;
-    const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(r), sortchunk);
-    int bits = 0;
-    while (count >> bits)
-        ++bits;
-    const uint64_t columns = static_cast<uint64_t>(l), rows = static_cast<uint64_t>(m);
-    return columns >= 8 * static_cast<uint64_t>(bits) && columns * rows >= (uint64_t(2) << 20) / sizeof(double);
+    return sortpays(std::min<uint64_t>(static_cast<uint64_t>(r), sortchunk), static_cast<uint64_t>(m),
+                    static_cast<uint64_t>(l));
 }
 
 // Sorts each chunk of the row table as above; unsortchunks puts every row back in its place,
