@@ -60,19 +60,20 @@ inline double dilfilt_sample(const double* x, const double* h, int64_t p, int64_
 }
 
 // A chain of tn <= T output blocks of R registers, rows i0 .. i0 + R*W - 1 of the output
-// columns j, j + S11, ..., j + (tn-1)*S11, the first tap of block 0 reading X at xq0.
+// columns j, j + S11, ..., j + (tn-1)*S11 (yo: their row 0), the first tap of block 0
+// reading X at xq + i0 (xq: its row 0).
 // Filter column k of block t reads what filter column k - t of block 0 reads, so the walk
 // goes over block 0's virtual filter columns Q-1 down to 1 - tn, loads each tap's samples
 // once and adds them into every block t for which k = v + t is a filter column. Each block
 // gets the taps of the scalar loop in its order (k, then p, both downward), each product
 // and sum rounded to double; the T * R sums are independent, so their adds overlap.
 template <typename V, int T, int R>
-MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, int64_t q, int64_t xq0,
-                                  int64_t rowstep, int64_t colstep, int tn, double* const* yo)
+MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, int64_t q, int64_t xq,
+                                  int64_t i0, int64_t rowstep, int64_t colstep, int tn, double* const* yo)
 {
     const int64_t w = sizeof(V) / sizeof(double);
     V s[T][R] = {};
-    int64_t xq = xq0;
+    xq += i0;
     for (int64_t v = q - 1; v > -tn; --v) {
         // The blocks for which v + t is in 0 .. Q-1; taps from the column's last, downward.
         const int tlo = v < 0 ? static_cast<int>(-v) : 0;
@@ -86,7 +87,7 @@ MIXFILT_INLINE void dilfilt_chain(const double* x, const double* h, int64_t p, i
         if (t < tn)
 #pragma GCC unroll 8
             for (int b = 0; b < R; ++b)
-                vstore(yo[t] + b * w, &s[t][b]);
+                vstore(yo[t] + i0 + b * w, &s[t][b]);
 }
 
 // A filter of a few columns, walked by a window along the output columns of one residue
@@ -209,10 +210,7 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
             for (; i + R * w <= my; i += R * w) {
                 for (int k = 0; k < askn; ++k)
                     prefetchrunnear(x + ask + k * colstep + i, R * w);
-                double* yi[T] = {};
-                for (int t = 0; t < tn; ++t)
-                    yi[t] = yo[t] + i;
-                dilfilt_chain<V, T, R>(x, h, p, q, xq + i, rowstep, colstep, tn, yi);
+                dilfilt_chain<V, T, R>(x, h, p, q, xq, i, rowstep, colstep, tn, yo);
             }
             // The rows below the last whole block: more than a register of them as one more
             // block that ends at the column's end, fewer as one more register that ends there
@@ -224,23 +222,13 @@ MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, 
             // 0.60, on 250 x 250 0.116 against 0.171; 3 x 3 on 1024 x 1024 0.71 against 0.74;
             // AVX2, 9 x 9 on 512 x 512 1.46 against 1.53.
             if (my - i > w && i > 0) {
-                double* yi[T] = {};
-                for (int t = 0; t < tn; ++t)
-                    yi[t] = yo[t] + my - R * w;
-                dilfilt_chain<V, T, R>(x, h, p, q, xq + my - R * w, rowstep, colstep, tn, yi);
+                dilfilt_chain<V, T, R>(x, h, p, q, xq, my - R * w, rowstep, colstep, tn, yo);
                 i = my;
             }
-            for (; i + w <= my; i += w) {
-                double* yi[T] = {};
-                for (int t = 0; t < tn; ++t)
-                    yi[t] = yo[t] + i;
-                dilfilt_chain<V, T, 1>(x, h, p, q, xq + i, rowstep, colstep, tn, yi);
-            }
+            for (; i + w <= my; i += w)
+                dilfilt_chain<V, T, 1>(x, h, p, q, xq, i, rowstep, colstep, tn, yo);
             if (i < my && i > 0) {
-                double* yi[T] = {};
-                for (int t = 0; t < tn; ++t)
-                    yi[t] = yo[t] + my - w;
-                dilfilt_chain<V, T, 1>(x, h, p, q, xq + my - w, rowstep, colstep, tn, yi);
+                dilfilt_chain<V, T, 1>(x, h, p, q, xq, my - w, rowstep, colstep, tn, yo);
                 i = my;
             }
             for (; i < my; ++i)
