@@ -10,6 +10,21 @@
 
 namespace {
 
+// The column of A that output column c reads: coltable(c), or c itself without a table.
+template <bool Table, typename Index>
+MIXFILT_INLINE const double* widemix_column(const double* a, Index m, const Index* coltable, Index c)
+{
+    return a + (Table ? coltable[c] : c) * m;
+}
+
+// Lane e's output column in the block after the one of kw columns at j (j <= L): the same
+// lane a block on, or the last column where that block is short or there is none.
+template <typename Index>
+MIXFILT_INLINE Index widemix_nextcol(Index l, Index j, int kw, int e)
+{
+    return l - j > static_cast<Index>(kw + e) ? j + kw + e : l - 1;
+}
+
 // Y(j) for the output columns j .. of the L, whose columns of A are coltable(j) (or j when
 // there is no table): each element's terms in ROWS order. With at least one row, every
 // column offset c * M is below M * N, the element count of an A that exists, so it fits
@@ -61,11 +76,9 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         const double* next[K * sizeof(V) / sizeof(double)];
         const double* after[K * sizeof(V) / sizeof(double)];
         for (int e = 0; e < kw; ++e) {
-            column[e] = a + (Table ? coltable[j + e] : j + e) * m;
-            const Index jn = l - j - kw > static_cast<Index>(e) ? j + kw + e : l - 1;
-            next[e] = a + (Table ? coltable[jn] : jn) * m;
-            const Index ja = l - jn > static_cast<Index>(kw) ? jn + kw : l - 1;
-            after[e] = a + (Table ? coltable[ja] : ja) * m;
+            column[e] = widemix_column<Table>(a, m, coltable, j + e);
+            next[e] = widemix_column<Table>(a, m, coltable, widemix_nextcol(l, j, kw, e));
+            after[e] = widemix_column<Table>(a, m, coltable, widemix_nextcol(l, j + kw, kw, e));
         }
         V sum[K];
         for (int c = 0; c < K; ++c)
@@ -203,9 +216,8 @@ MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowta
         const double* column[K * sizeof(V) / sizeof(double)];
         const double* next[K * sizeof(V) / sizeof(double)];
         for (int e = 0; e < kw; ++e) {
-            column[e] = a + coltable[j + e] * m;
-            const Index jn = l - j - kw > static_cast<Index>(e) ? j + kw + e : l - 1;
-            next[e] = a + coltable[jn] * m;
+            column[e] = widemix_column<true>(a, m, coltable, j + e);
+            next[e] = widemix_column<true>(a, m, coltable, widemix_nextcol(l, j, kw, e));
         }
         V sum[K];
         for (int c = 0; c < K; ++c)
