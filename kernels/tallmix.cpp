@@ -150,8 +150,8 @@ __attribute__((target("avx512f"))) void tallmix_pass_avx512(const tallpass& pass
 {
     if (rowtable)
         tallmix_pass<vec4, Sorted>(pass, next, m, rowtable, ordered, r, y);
-    else
-        tallmix_pass<vec8, Sorted>(pass, next, m, rowtable, ordered, r, y);
+    else if constexpr (!Sorted)                         // a sorted pass always has its table
+        tallmix_pass<vec8, false>(pass, next, m, rowtable, ordered, r, y);
 }
 #endif
 
