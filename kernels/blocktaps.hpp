@@ -100,6 +100,19 @@
 //   results of up to blocktaps_windowmost samples (see there).
 // - NEON keeps the two-doubles shape, though it has 32 registers: no arm64 processor was
 //   at hand to measure another.
+// - wholelast, AVX2: the lattice walk's chains take the rows below a column's last whole
+//   block as one more whole block ending at the column's end even when they are a register's
+//   W or fewer, in place of a block of one register (latwalk_lastblock): there three sums
+//   a tap, one per block, wait on each other's adds. On the fifth Zen generation, 9 x 9,
+//   the median of 30 to 60 calls of each build called in turn, latfilt on [1 1; -1 1] /
+//   latfiltS at step 2, cold, ms: 64 x 64 0.051 / 0.077 to 0.043 / 0.073 (warm 0.040 /
+//   0.040 to 0.031 / 0.031), 100 x 100 0.092 / 0.089 to 0.076 / 0.075, 256 x 256 0.62 /
+//   0.51 to 0.59 / 0.44, 64 x 256 0.19 / 0.26 to 0.17 / 0.23; 7 x 7 on 100 x 100 0.063 /
+//   0.063 to 0.057 / 0.055, on 260 x 260 0.288 / 0.246 to 0.263 / 0.250. Not the narrow
+//   chains (a block of 8 registers for one): 3 x 3 on 100 x 100 warm 0.0136 to 0.0148
+//   (latfilt); nor AVX-512, whose chains of six blocks keep six sums a tap (100 x 100, 9 x
+//   9, 0.050 to 0.057 ms), nor SSE2 (62 x 62, 0.105 to 0.122), nor dilfilt at AVX2, one
+//   block a chain (116 x 116, 0.070 to 0.079).
 // Blocks stay within the 8 registers that the walks unroll (10 or 12 ran 2.5 times slower).
 // shared: a filter column that reaches only some blocks of a chain loads its samples once
 // for them all, testing each block at each tap, where otherwise it runs one block at a
@@ -116,21 +129,21 @@ struct blockshape<vec2> {
     static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5, dilaskq = 0;
     static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
-    static const bool shared = false;
+    static const bool shared = false, wholelast = false;
 };
 template <>
 struct blockshape<vec4> {
     static const int T = 3, R = 3, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
     static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
-    static const bool shared = true;
+    static const bool shared = true, wholelast = true;
 };
 template <>
 struct blockshape<vec8> {
     static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
     static const int windowq = 7, windowR = 4, narrowwindowR = 8, dilwindowlo = 3, dilwindowq = 5;
     static const int64_t narrowlength = 32;
-    static const bool shared = true;
+    static const bool shared = true, wholelast = false;
 };
 
 // How a run of taps of a filter column meets the image: tap i (i = 0 .. taps-1, in the

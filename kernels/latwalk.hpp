@@ -262,7 +262,8 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // 0.46 / 0.32 to 0.36 / 0.23, 3 x 3 0.34 / 0.26 to 0.29 / 0.20; 100 x 100 9 x 9 0.109 /
 // 0.105 to 0.076 / 0.086; AVX2, 500 x 500, 5 x 5 0.57 / 0.58 to 0.49 / 0.48; where no such
 // rows are left or one register of them (512 x 512; 1000 x 1000 at AVX-512), within 2 per
-// cent.
+// cent. Where the width's shape says wholelast, the chains take even a register's rows or
+// fewer as one more whole block (blockshape).
 
 // A filter of a few columns walked by a window along the output columns of one cycle (the
 // columns reached from output column first by adding S11), a band of rows at a time. The
@@ -454,7 +455,7 @@ inline int64_t latwalk_inverse(int64_t k, int64_t length)
 // 5.24; 256 x 256, 3 x 3 at k = 3 0.140 to 0.107. Chains that share no column (latfiltS) keep
 // the order of their cycles: in the order of their first columns they were the same or up to a
 // tenth slower.
-template <typename V, int T, int R, bool Across, typename Sample>
+template <typename V, int T, int R, bool Across, bool Whole, typename Sample>
 MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                    double* y)
@@ -533,7 +534,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
             latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
             down(R * w);
         }
-        if (i > 0 && rows - i > w) {                // the last rows (latwalk_lastblock)
+        if (i > 0 && rows - i > (Whole ? 0 : w)) {  // the last rows (latwalk_lastblock)
             down(rows - (i + R * w - rows));
             latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
             i = rows;
@@ -594,9 +595,10 @@ MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const d
         const int R = Q > shape::narrowq ? shape::windowR : shape::narrowwindowR;
         latwalk_window<V, Q, R, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::narrow) {
-        latwalk_chains<V, shape::narrowT, shape::narrowR, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_chains<V, shape::narrowT, shape::narrowR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     } else {
-        latwalk_chains<V, shape::T, shape::R, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_chains<V, shape::T, shape::R, Across, shape::wholelast>(x, m, n, h, p, q, c0, r0, wk, sample,
+                                                                          y);
     }
 }
 
