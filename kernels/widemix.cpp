@@ -25,6 +25,19 @@ MIXFILT_INLINE Index widemix_nextcol(Index l, Index j, int kw, int e)
     return l - j > static_cast<Index>(kw + e) ? j + kw + e : l - 1;
 }
 
+// The columns of A of the block of kw output columns at j (l - j >= kw), of the next block
+// and of the one after it (widemix_nextcol).
+template <bool Table, typename Index>
+MIXFILT_INLINE void widemix_blockcols(const double* a, Index m, const Index* coltable, Index l, Index j, int kw,
+                                      const double** column, const double** next, const double** after)
+{
+    for (int e = 0; e < kw; ++e) {
+        column[e] = widemix_column<Table>(a, m, coltable, j + e);
+        next[e] = widemix_column<Table>(a, m, coltable, widemix_nextcol(l, j, kw, e));
+        after[e] = widemix_column<Table>(a, m, coltable, widemix_nextcol(l, j + kw, kw, e));
+    }
+}
+
 // Y(j) for the output columns j .. of the L, whose columns of A are coltable(j) (or j when
 // there is no table): each element's terms in ROWS order. With at least one row, every
 // column offset c * M is below M * N, the element count of an A that exists, so it fits
@@ -75,11 +88,7 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         const double* column[K * sizeof(V) / sizeof(double)];
         const double* next[K * sizeof(V) / sizeof(double)];
         const double* after[K * sizeof(V) / sizeof(double)];
-        for (int e = 0; e < kw; ++e) {
-            column[e] = widemix_column<Table>(a, m, coltable, j + e);
-            next[e] = widemix_column<Table>(a, m, coltable, widemix_nextcol(l, j, kw, e));
-            after[e] = widemix_column<Table>(a, m, coltable, widemix_nextcol(l, j + kw, kw, e));
-        }
+        widemix_blockcols<Table>(a, m, coltable, l, j, kw, column, next, after);
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
@@ -158,7 +167,15 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // columns follow one another, and the sweep of the next block's lines in ROWS order
 // (widemix_blocks) reads them faster: all 4000 columns 4.47, 4.68, 4.47 ms sorted against
 // 4.16, 4.35, 4.12 in three runs of the machine's fast phases (in its slow ones, the
-// other way round).
+// other way round). As through a table in random order, a line of each page of the block
+// after the next is asked for, all at the block's start: in kernels_bench, cold, each build
+// in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where spreading the asks over
+// the block's entries (pages in widemix_blocks) gave 1.55 to 1.85 in the same runs and 1.47
+// to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight earlier ones, and in 2 MiB pages
+// 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000 x 4000 with 500 rows and 300
+// columns 10 to 15 per cent slower, warm and cold, where asked at once they cost nothing
+// there. An ascending ROWS through a table does without: spread, 1.38 to 1.62 ms (median
+// 1.43) against 1.31 to 1.57 (1.35).
 const int sortchunk = 1024;
 const int sortshift = 10;                               // sortchunk = 2^sortshift
 
@@ -215,10 +232,11 @@ MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowta
     for (; l - j >= static_cast<Index>(kw); j += kw) {
         const double* column[K * sizeof(V) / sizeof(double)];
         const double* next[K * sizeof(V) / sizeof(double)];
-        for (int e = 0; e < kw; ++e) {
-            column[e] = widemix_column<true>(a, m, coltable, j + e);
-            next[e] = widemix_column<true>(a, m, coltable, widemix_nextcol(l, j, kw, e));
-        }
+        const double* after[K * sizeof(V) / sizeof(double)];
+        widemix_blockcols<true>(a, m, coltable, l, j, kw, column, next, after);
+        for (int e = 0; e < kw; ++e)
+            for (Index row = 0; row < m; row += pagerows)
+                prefetchline(after[e] + row);
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
