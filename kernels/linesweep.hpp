@@ -86,6 +86,16 @@ MIXFILT_INLINE void askown(const double* const* cols, int k, int64_t j, int64_t 
 // for a line of each page a while before its lines are swept has the translation at hand.
 const int64_t pagerows = 512;
 
+// A line of each page of the k columns of M doubles cols, asked for at once: for a block or
+// pass of columns that lie anywhere in A, before the block or pass ahead of it starts (see
+// tallmix_pass and widemix_sorted for what it measured).
+MIXFILT_INLINE void askpages(const double* const* cols, int k, int64_t m)
+{
+    for (int t = 0; t < k; ++t)
+        for (int64_t row = 0; row < m; row += pagerows)
+            prefetchline(cols[t] + row);
+}
+
 // Whether R selected rows of a column of M doubles meet on average one line (8 rows) or
 // more: then most of its lines are read, and asking for all of them in order is worth it;
 // else only the lines of the selected rows are asked for.

@@ -110,10 +110,18 @@ MIXFILT_INLINE void tallmix_passloop(const tallpass& pass, const tallpass& next,
 // (sorted first) 0.91 against 1.03 at AVX2, 0.85 against 0.92 at AVX-512; warm, 1000 x
 // 4000 with 100 columns and 500 rows 0.018 against 0.026 ms at AVX2, 0.018 against 0.023
 // at AVX-512, and 64 x 256 with 16 columns and 32 rows 0.25 against 0.31 us.
+//
+// Before the pass, a line of each page of the next pass's columns is asked for, so that
+// their address translations are at hand when its reads reach them (askpages). In
+// kernels_bench, A in 4 KiB pages, cold, five runs of each build in turn, the medians, ms:
+// 1000 columns 1.35 to 1.29 at AVX2, 1.31 to 1.28 at AVX-512; 2000 rows in random order and
+// 1000 columns 1.78 to 1.36 and 1.54 to 1.31. 1000 x 4000 with 100 columns and 500 rows,
+// and 64 x 256 with 16 and 32, warm and cold, the same.
 template <typename V, bool Sorted, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  bool ordered, Index r, double* y)
 {
+    askpages(next.column, next.k, static_cast<int64_t>(m));
     if constexpr (!Sorted) {
         if (!rowtable) {
             const Index* none = nullptr;

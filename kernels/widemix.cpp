@@ -234,9 +234,7 @@ MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowta
         const double* next[K * sizeof(V) / sizeof(double)];
         const double* after[K * sizeof(V) / sizeof(double)];
         widemix_blockcols<true>(a, m, coltable, l, j, kw, column, next, after);
-        for (int e = 0; e < kw; ++e)
-            for (Index row = 0; row < m; row += pagerows)
-                prefetchline(after[e] + row);
+        askpages(after, kw, static_cast<int64_t>(m));
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
