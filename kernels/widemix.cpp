@@ -89,6 +89,12 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         const double* next[K * sizeof(V) / sizeof(double)];
         const double* after[K * sizeof(V) / sizeof(double)];
         widemix_blockcols<Table>(a, m, coltable, l, j, kw, column, next, after);
+        // An ascending ROWS through a table: the pages of the block after the next asked
+        // for at once (askpages), not spread over the block; in kernels_bench, cold, 18 runs
+        // of each build in turn at AVX-512 and AVX2, 1.05 to 1.47 ms (median 1.26) against
+        // 1.11 to 1.60 (1.39), four runs the other way.
+        if constexpr (Table && Asks == rowasks::ordered)
+            askpages(after, kw, static_cast<int64_t>(m));
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
@@ -174,8 +180,8 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight earlier ones, and in 2 MiB pages
 // 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000 x 4000 with 500 rows and 300
 // columns 10 to 15 per cent slower, warm and cold, where asked at once they cost nothing
-// there. An ascending ROWS through a table does without: spread, 1.38 to 1.62 ms (median
-// 1.43) against 1.31 to 1.57 (1.35).
+// there. An ascending ROWS through a table lost with them spread (1.38 to 1.62 ms, median
+// 1.43, against 1.31 to 1.57, 1.35) and asks at once as well (widemix_blocks).
 const int sortchunk = 1024;
 const int sortshift = 10;                               // sortchunk = 2^sortshift
 
