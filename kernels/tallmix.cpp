@@ -116,12 +116,14 @@ MIXFILT_INLINE void tallmix_passloop(const tallpass& pass, const tallpass& next,
 // kernels_bench, A in 4 KiB pages, cold, five runs of each build in turn, the medians, ms:
 // 1000 columns 1.35 to 1.29 at AVX2, 1.31 to 1.28 at AVX-512; 2000 rows in random order and
 // 1000 columns 1.78 to 1.36 and 1.54 to 1.31. 1000 x 4000 with 100 columns and 500 rows,
-// and 64 x 256 with 16 and 32, warm and cold, the same.
+// and 64 x 256 with 16 and 32, warm and cold, the same. Only for a pass that meets most
+// lines of its columns: a few rows of a tall A would ask for far more pages than they read.
 template <typename V, bool Sorted, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  bool ordered, Index r, double* y)
 {
-    askpages(next.column, next.k, static_cast<int64_t>(m));
+    if (!rowtable || sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m)))
+        askpages(next.column, next.k, static_cast<int64_t>(m));
     if constexpr (!Sorted) {
         if (!rowtable) {
             const Index* none = nullptr;
