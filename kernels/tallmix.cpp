@@ -51,10 +51,9 @@ MIXFILT_INLINE Index rowof(Index entry)
 // AVX2 0.097 / 0.099 against 0.103 / 0.119.
 template <typename V, bool Sorted, int K, typename Index>
 MIXFILT_INLINE void tallmix_passloop(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
-                                     bool ordered, Index r, double* y)
+                                     bool ordered, bool byrows, Index r, double* y)
 {
     const Index w = sizeof(V) / sizeof(double);
-    const bool byrows = rowtable && !sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
     linesweep sweep(next.column, next.k, static_cast<int64_t>(m), static_cast<int64_t>(r / w), true);
     Index j = 0;
     for (; j + w <= r; j += w) {
@@ -122,22 +121,24 @@ template <typename V, bool Sorted, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  bool ordered, Index r, double* y)
 {
-    if (!rowtable || sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m)))
+    // byrows: a row table that meets fewer than one row a line (tallmix_passloop).
+    const bool byrows = rowtable && !sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
+    if (!byrows)
         askpages(next.column, next.k, static_cast<int64_t>(m));
     if constexpr (!Sorted) {
         if (!rowtable) {
             const Index* none = nullptr;
             if (pass.k == passcolumns)
-                tallmix_passloop<V, false, passcolumns>(pass, next, m, none, ordered, r, y);
+                tallmix_passloop<V, false, passcolumns>(pass, next, m, none, ordered, false, r, y);
             else
-                tallmix_passloop<V, false, 0>(pass, next, m, none, ordered, r, y);
+                tallmix_passloop<V, false, 0>(pass, next, m, none, ordered, false, r, y);
             return;
         }
     }
     if (pass.k == passcolumns)
-        tallmix_passloop<V, Sorted, passcolumns>(pass, next, m, rowtable, ordered, r, y);
+        tallmix_passloop<V, Sorted, passcolumns>(pass, next, m, rowtable, ordered, byrows, r, y);
     else
-        tallmix_passloop<V, Sorted, 0>(pass, next, m, rowtable, ordered, r, y);
+        tallmix_passloop<V, Sorted, 0>(pass, next, m, rowtable, ordered, byrows, r, y);
 }
 
 #if defined(MIXFILT_VECTOR_AVX)
