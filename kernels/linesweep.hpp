@@ -134,11 +134,10 @@ inline bool sortpays(uint64_t count, uint64_t m, uint64_t l)
 
 // The lines of a few columns of M doubles, asked for in storage order, column after column,
 // a few at each step of a loop that reads other data, so that the last is asked for by
-// the last step; or one line in every rowsapart rows (pagerows: one in each page). A sweep
-// in order is what the processor's own prefetcher follows at full memory speed, where reads
-// that jump about wait for memory a line at a time. Asking for a line never faults and
-// changes nothing; every address asked for lies inside its column. Kept in a local object,
-// so that its position lives in registers.
+// the last step. A sweep in order is what the processor's own prefetcher follows at full
+// memory speed, where reads that jump about wait for memory a line at a time. Asking for a
+// line never faults and changes nothing; every address asked for lies inside its column.
+// Kept in a local object, so that its position lives in registers.
 //
 // The lines go into the second-level cache, or into the first where that measured
 // faster: tallmix's sweep of the next pass (see tallmix_pass), and widemix's of the next
@@ -153,17 +152,14 @@ struct linesweep {
     const double* const* columns;
     int count;
     int64_t m;
-    int64_t apart;          // rows from one line asked for to the next
     int64_t per;            // lines a step
     bool first;             // into the first-level cache
     int c = 0;              // the column and row of the next line
     int64_t row = 0;
 
-    linesweep(const double* const* cols, int k, int64_t rows, int64_t steps, bool firstlevel,
-              int64_t rowsapart = 8)
-        : columns(cols), count(k), m(rows), apart(rowsapart),
-          per(steps > 0 ? (k * ((rows + rowsapart - 1) / rowsapart) + steps - 1) / steps : 0),
-          first(firstlevel)
+    linesweep(const double* const* cols, int k, int64_t rows, int64_t steps, bool firstlevel)
+        : columns(cols), count(k), m(rows),
+          per(steps > 0 ? (k * ((rows + 7) / 8) + steps - 1) / steps : 0), first(firstlevel)
     {
     }
 
@@ -174,7 +170,7 @@ struct linesweep {
                 prefetchlinenear(columns[c] + row);
             else
                 prefetchline(columns[c] + row);
-            row += apart;
+            row += 8;
             if (row >= m) {
                 row = 0;
                 ++c;

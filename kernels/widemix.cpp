@@ -79,27 +79,28 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         //
         // Through a column table the columns lie anywhere in A, and the sweep of a block's
         // columns waits at each page for its address translation: a line of each page of
-        // the block after the next is asked for meanwhile (pages). 1000 of 4000 columns and
-        // 1000 rows in random order, A in 4 KiB pages, cold, the fifth Zen generation as
-        // above, the fastest and median of seven runs: 2.10 / 2.39 ms to 1.65 / 1.79 at
-        // AVX2, 1.90 / 2.32 to 1.62 / 1.93 at AVX-512. Without a table the columns follow
-        // one another in memory, and asking cost 12 per cent (all columns, 5.00 / 5.21
-        // ms against 5.66 / 6.05).
+        // the block after the next is asked for (askpages). Spread over the block's rows,
+        // those asks took 1000 of 4000 columns and 1000 rows in random order, A in 4 KiB
+        // pages, cold, the fifth Zen generation as above, the fastest and median of seven
+        // runs, from 2.10 / 2.39 ms to 1.65 / 1.79 at AVX2, 1.90 / 2.32 to 1.62 / 1.93 at
+        // AVX-512. Asked at once at the block's start they do as well or better: for an
+        // ascending ROWS, in kernels_bench, cold, 18 runs of each build in turn at AVX-512
+        // and AVX2, 1.05 to 1.47 ms (median 1.26) against 1.11 to 1.60 (1.39), four runs the
+        // other way; for ROWS in random order in the 32-bit builds (which have no sorted
+        // chunks), six runs, medians 1.50 / 1.42 ms at AVX2 / AVX-512 against 1.51 / 1.46,
+        // and 1000 x 4000 with 500 rows and 300 or 100 columns 2 to 8 per cent faster, cold
+        // and warm. Without a table the columns follow one another in memory, and asking
+        // cost 12 per cent (all columns, 5.00 / 5.21 ms against 5.66 / 6.05).
         const double* column[K * sizeof(V) / sizeof(double)];
         const double* next[K * sizeof(V) / sizeof(double)];
         const double* after[K * sizeof(V) / sizeof(double)];
         widemix_blockcols<Table>(a, m, coltable, l, j, kw, column, next, after);
-        // An ascending ROWS through a table: the pages of the block after the next asked
-        // for at once (askpages), not spread over the block; in kernels_bench, cold, 18 runs
-        // of each build in turn at AVX-512 and AVX2, 1.05 to 1.47 ms (median 1.26) against
-        // 1.11 to 1.60 (1.39), four runs the other way.
-        if constexpr (Table && Asks == rowasks::ordered)
+        if constexpr (Table && Asks != rowasks::few)
             askpages(after, kw, static_cast<int64_t>(m));
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
         linesweep sweep(next, kw, static_cast<int64_t>(m), static_cast<int64_t>(r), !Table);
-        linesweep pages(after, kw, static_cast<int64_t>(m), static_cast<int64_t>(r), false, pagerows);
         for (Index k = 0; k < r; ++k) {
             const Index row = rowtable[k];
             if constexpr (Asks == rowasks::few)
@@ -110,8 +111,6 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
                          [=](int64_t e) { return rowtable[e]; });
             else {
                 sweep.step();
-                if constexpr (Table)
-                    pages.step();
                 askown(column, kw, static_cast<int64_t>(k), static_cast<int64_t>(r),
                        [=](int64_t e) { return rowtable[e]; });
             }
@@ -176,7 +175,7 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // other way round). As through a table in random order, a line of each page of the block
 // after the next is asked for, all at the block's start: in kernels_bench, cold, each build
 // in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where spreading the asks over
-// the block's entries (pages in widemix_blocks) gave 1.55 to 1.85 in the same runs and 1.47
+// the block's entries (as widemix_blocks once did) gave 1.55 to 1.85 in the same runs and 1.47
 // to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight earlier ones, and in 2 MiB pages
 // 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000 x 4000 with 500 rows and 300
 // columns 10 to 15 per cent slower, warm and cold, where asked at once they cost nothing
