@@ -588,7 +588,7 @@ const size_t L1N = 1536;            // 12 KiB of doubles
 const int ACC = 12;
 const int SWEEPS = 64;
 
-double l1data[L1N] __attribute__((aligned(64)));
+double l1data[L1N + 8] __attribute__((aligned(64)));
 
 // One vector width's loop.
 template <typename V>
@@ -649,21 +649,27 @@ bool always() { return true; }
 bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 bool has_avx512() { return __builtin_cpu_supports("avx512f"); }
 
+// With off 1, every load starts one double past a line's start, so that each 64-byte load
+// straddles two lines, and every second 32-byte one: what the filters' steps whose samples
+// each feed one or two multiplies meet (the narrow chains, a chain's steps that reach one
+// or two of its blocks), the taps of a filter column lying one row step apart. Printed
+// against the peak of the aligned loop (of_peak) and not taken as the peak.
 void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double), bool (*supported)(),
-                   veclevel lv)
+                   veclevel lv, size_t off)
 {
     if (!supported()) {
         state.SkipWithError("the CPU lacks this width");
         return;
     }
-    for (size_t i = 0; i < L1N; ++i)
+    for (size_t i = 0; i < L1N + 8; ++i)
         l1data[i] = 1.0 / static_cast<double>(i + 1);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(peak(l1data, 0.5));
+        benchmark::DoNotOptimize(peak(l1data + off, 0.5));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peaklimit[lv] = 2e-9 * L1N * SWEEPS * static_cast<double>(state.iterations()) / seconds;
-    rate(state, "GFLOP/s", 2.0 * L1N * SWEEPS);
+    if (off == 0)
+        peaklimit[lv] = 2e-9 * L1N * SWEEPS * static_cast<double>(state.iterations()) / seconds;
+    limitrate(state, "GFLOP/s", 2.0 * L1N * SWEEPS, seconds, "of_peak", off == 0 ? 0.0 : peaklimit[lv]);
 }
 
 }  // namespace
@@ -680,10 +686,12 @@ const int COLDCALLS = 30;
 
 BENCHMARK(BM_limit_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_limit_streamcopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, scalar, peak_scalar, always, vec_scalar)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, sse2, peak_sse2, always, vec_sse2)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, avx2, peak_avx2, has_avx2, vec_avx2)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_limit_peak, avx512, peak_avx512, has_avx512, vec_avx512)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, scalar, peak_scalar, always, vec_scalar, 0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, sse2, peak_sse2, always, vec_sse2, 0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, avx2, peak_avx2, has_avx2, vec_avx2, 0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, avx512, peak_avx512, has_avx512, vec_avx512, 0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, avx2_offset, peak_avx2, has_avx2, vec_avx2, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_limit_peak, avx512_offset, peak_avx512, has_avx512, vec_avx512, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The gathers cold with A in 4 KiB pages and in 2 MiB pages (huge:0, huge:1); each prints
 // its fraction of the run's read limit (of_read).
 #define GATHER(f) \
