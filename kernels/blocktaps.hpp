@@ -50,6 +50,21 @@
 //   (latfilt) and 0.31 to 0.25 (latfiltS), cold 0.42 to 0.38 and 0.38 to 0.34; at 5 x 5
 //   latfilt 0.52 to 0.61 ms warm, hence 3. 2 x 8 about as fast at 3 x 3. dilfilt keeps
 //   6 x 4: 1 x 8, 2 x 8 and 3 x 6 were 10 to 26 per cent slower there at 5 x 5 and 9 x 9.
+// - apartT and apartR, AVX-512: latfiltS's filters of two or three columns (its chains share
+//   no image column, the taps of a filter column lying in one) on images of more than
+//   blocktaps_windowmost samples go in chains of 4 x 4 in place of the narrow 1 x 8. At
+//   AVX-512 nearly every sample load straddles two lines, and costs two loads (a loop of one
+//   such load, multiply and add per register ran at half the peak); in chains of four each
+//   sample loaded feeds up to three multiplies. On the fifth Zen generation (2026-12), cold,
+//   3 x 3 unless said, the median of 12 to 40 calls of each build in turn, two runs each,
+//   ms: 1024 x 1024 at steps 1 / 2 / 3 / 4 1.14 / 0.75 / 1.22 / 1.27 against 1.24 / 0.96 /
+//   1.26 / 1.27; 2048 x 2048 at steps 1 / 2 / 4 3.00 / 3.36 / 4.89 against 3.95 / 4.12 /
+//   4.94; 4096 x 4096 at steps 2 / 3 / 4 12.0 / 14.1 / 19.0 against 15.7 / 17.9 / 20.4, at
+//   step 1 the same; 2 x 2 on 2048 x 2048 4.02 against 4.43; 600 x 600 and 1536 x 1536
+//   within 3 per cent. Not for latfilt, whose filter columns cross image columns (1024 x
+//   1024 at step 3 1.95 against 1.53, 4096 x 4096 29.8 against 23.8), nor for a filter of one
+//   column (0.95 against 0.77), nor for images short of the window's cycles (4096 x 16, warm,
+//   0.065 against 0.051).
 // - dilaskq, dilfilt asking a chain ahead for the image columns that the next chain starts
 //   on (AVX-512, the fifth Zen generation, 1024 x 1024 image, cold, the fastest of three
 //   runs, against not asking): 3 x 3 1.36 to 1.24 ms and, in a faster run, 0.99 to 0.81;
@@ -126,21 +141,24 @@ template <typename V>
 struct blockshape;
 template <>
 struct blockshape<vec2> {
-    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, dilT = 3, dilR = 5, dilaskq = 0;
+    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, apartT = 0, apartR = 0, dilT = 3,
+                     dilR = 5, dilaskq = 0;
     static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
     static const bool shared = false, wholelast = false;
 };
 template <>
 struct blockshape<vec4> {
-    static const int T = 3, R = 3, narrowT = 1, narrowR = 8, narrowq = 5, dilT = 1, dilR = 8, dilaskq = 5;
+    static const int T = 3, R = 3, narrowT = 1, narrowR = 8, narrowq = 5, apartT = 0, apartR = 0, dilT = 1,
+                     dilR = 8, dilaskq = 5;
     static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
     static const bool shared = true, wholelast = true;
 };
 template <>
 struct blockshape<vec8> {
-    static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, dilT = 6, dilR = 4, dilaskq = 5;
+    static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, apartT = 4, apartR = 4, dilT = 6,
+                     dilR = 4, dilaskq = 5;
     static const int windowq = 7, windowR = 4, narrowwindowR = 8, dilwindowlo = 3, dilwindowq = 5;
     static const int64_t narrowlength = 32;
     static const bool shared = true, wholelast = false;

@@ -398,7 +398,7 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
 // chains' 9 x 9 walk 8 to 11 per cent slower. Compiled apart (AVX-512, 512 x 512, cold, on
 // the fifth Zen generation), they ran as before within 3 per cent, latfilt 7 x 7 0.56 to
 // 0.47 ms.
-enum class walkshape { window, narrow, chains };
+enum class walkshape { window, narrow, apart, chains };
 template <typename V>
 struct latwalk_width;
 
@@ -596,6 +596,8 @@ MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const d
         latwalk_window<V, Q, R, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::narrow) {
         latwalk_chains<V, shape::narrowT, shape::narrowR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    } else if constexpr (Shape == walkshape::apart) {
+        latwalk_chains<V, shape::apartT, shape::apartR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     } else {
         latwalk_chains<V, shape::T, shape::R, Across, shape::wholelast>(x, m, n, h, p, q, c0, r0, wk, sample,
                                                                           y);
@@ -640,7 +642,8 @@ struct latwalk_width<vec2> {
 };
 #endif
 
-// The shape for the width and the filter's column count.
+// The shape for the width and the filter's column count (and, for the narrow filters, the
+// image's size and whether the chains share image columns: blockshape's apartT).
 template <typename V, bool Across, typename Sample>
 void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p, int32_t q,
                     int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
@@ -652,6 +655,12 @@ void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int3
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
+            if constexpr (shape::apartT > 0 && !Across) {
+                if (q > 1 && wk.mn > blocktaps_windowmost) {
+                    width::template walk<walkshape::apart, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+                    return;
+                }
+            }
             width::template walk<walkshape::narrow, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
             return;
         }

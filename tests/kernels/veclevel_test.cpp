@@ -292,6 +292,36 @@ TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
     }
 }
 
+// Filters of one to three columns on images above the windows' size, which the widest level
+// walks in chains of their own shape where the chains share no image column; the rows leave
+// part of a block at the bottom.
+TEST(VectorLevels, NarrowFiltersOnLargeImagesMatchTheScalarWalk)
+{
+    std::mt19937 g(7);
+    const int32_t m = 521, n = 510;
+    const double lattices[][4] = {{1, 0, 0, 1}, {2, 0, 0, 3}, {-1, 0, 0, -2}, {1, -1, 1, 1}};
+    const std::pair<int32_t, int32_t> filters[] = {{3, 3}, {4, 2}, {2, 1}};
+    std::vector<double> x = block(g, m * n);
+    for (veclevel level : levels) {
+        if (!veclevel_has(level))
+            continue;
+        for (const auto& lambda : lattices)
+            for (auto [p, q] : filters) {
+                std::ostringstream where;
+                where << "level " << level << ", filter " << p << " x " << q << ", L " << lambda[0] << " "
+                      << lambda[1] << " " << lambda[2] << " " << lambda[3];
+                std::vector<double> h = block(g, p * q);
+                latfiltS_plan plan;
+                ASSERT_EQ(latfiltS_setup(lambda, p, q, &plan), lat_ok);
+                std::vector<double> want(static_cast<size_t>(m) * n + 1, -7.0), got = want;
+                latfiltS_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
+                latfiltS_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
+                EXPECT_TRUE(samebits(got, want)) << "latfiltS " << where.str();
+                EXPECT_EQ(got.back(), -7.0) << "written past Y";
+            }
+    }
+}
+
 }  // namespace
 
 namespace {
