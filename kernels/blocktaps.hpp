@@ -50,9 +50,9 @@
 //   (latfilt) and 0.31 to 0.25 (latfiltS), cold 0.42 to 0.38 and 0.38 to 0.34; at 5 x 5
 //   latfilt 0.52 to 0.61 ms warm, hence 3. 2 x 8 about as fast at 3 x 3. dilfilt keeps
 //   6 x 4: 1 x 8, 2 x 8 and 3 x 6 were 10 to 26 per cent slower there at 5 x 5 and 9 x 9.
-// - apartT and apartR, AVX-512: latfiltS's filters of two or three columns (its chains share
-//   no image column, the taps of a filter column lying in one) on images of more than
-//   blocktaps_windowmost samples go in chains of 4 x 4 in place of the narrow 1 x 8. At
+// - apartT and apartR, AVX-512: filters of two or three columns on images of more than
+//   blocktaps_windowmost samples, where the chains go cycle by cycle (latwalk_bycycle: all
+//   of latfiltS's), go in chains of 4 x 4 in place of the narrow 1 x 8. At
 //   AVX-512 nearly every sample load straddles two lines, and costs two loads (a loop of one
 //   such load, multiply and add per register ran at half the peak); in chains of four each
 //   sample loaded feeds up to three multiplies. On the fifth Zen generation (2026-12), cold,
@@ -61,10 +61,13 @@
 //   1.26 / 1.27; 2048 x 2048 at steps 1 / 2 / 4 3.00 / 3.36 / 4.89 against 3.95 / 4.12 /
 //   4.94; 4096 x 4096 at steps 2 / 3 / 4 12.0 / 14.1 / 19.0 against 15.7 / 17.9 / 20.4, at
 //   step 1 the same; 2 x 2 on 2048 x 2048 4.02 against 4.43; 600 x 600 and 1536 x 1536
-//   within 3 per cent. Not for latfilt, whose filter columns cross image columns (1024 x
-//   1024 at step 3 1.95 against 1.53, 4096 x 4096 29.8 against 23.8), nor for a filter of one
-//   column (0.95 against 0.77), nor for images short of the window's cycles (4096 x 16, warm,
-//   0.065 against 0.051).
+//   within 3 per cent. latfilt on 1024 x 1024 walked cycle by cycle: L = [1 1; -1 1] 1.03
+//   / 1.03 against 1.10 / 1.10, [1 0; 1 1] 0.74 / 0.74 against 0.94 / 0.95, [1 1; 0 1] 1.19
+//   / 1.20 against 1.32 / 1.32, [1 0; 2 3] 1.18 / 1.20 against 1.24 / 1.25. Not for chains
+//   in the order of their columns, whose cycles share image columns (latfilt on [k 1; -1
+//   k], 1024 x 1024 at k = 3 1.95 against 1.53, 4096 x 4096 29.8 against 23.8), nor for a
+//   filter of one column (0.95 against 0.77), nor for images short of the window's cycles
+//   (4096 x 16, warm, 0.065 against 0.051).
 // - dilaskq, dilfilt asking a chain ahead for the image columns that the next chain starts
 //   on (AVX-512, the fifth Zen generation, 1024 x 1024 image, cold, the fastest of three
 //   runs, against not asking): 3 x 3 1.36 to 1.24 ms and, in a faster run, 0.99 to 0.81;

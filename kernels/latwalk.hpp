@@ -437,6 +437,14 @@ inline int64_t latwalk_inverse(int64_t k, int64_t length)
     return t0 < 0 ? t0 + length : t0 % length;
 }
 
+// Whether the chains go cycle by cycle (below): where no two cycles' chains read the same
+// image columns, or, as S11 is 0 or 1, the order by columns is that order.
+template <bool Across>
+MIXFILT_INLINE bool latwalk_bycycle(const latwalk& wk, int32_t m, int32_t p)
+{
+    return !Across || wk.s12m == 0 || p == 1 || wk.s11m / m <= 1;
+}
+
 // Every output sample, in chains of up to T output columns: the columns fall into
 // gcd(S11, N) cycles under adding S11, each cut into chains of T consecutive ones (with
 // S11 = 0, N cycles of one column). In column t of a chain the output rows are those of
@@ -555,7 +563,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
             }
     };
     // Cycle by cycle; the same order as by columns where S11 is 0 or 1.
-    if (!Across || wk.s12m == 0 || p == 1 || s11 <= 1) {
+    if (latwalk_bycycle<Across>(wk, m, p)) {
         for (int64_t first = 0; first < cycles; ++first)
             for (int64_t a = 0; a < length; a += T) {
                 const bool last = a + T >= length;
@@ -643,7 +651,7 @@ struct latwalk_width<vec2> {
 #endif
 
 // The shape for the width and the filter's column count (and, for the narrow filters, the
-// image's size and whether the chains share image columns: blockshape's apartT).
+// image's size and the chains' order: blockshape's apartT).
 template <typename V, bool Across, typename Sample>
 void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p, int32_t q,
                     int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
@@ -655,8 +663,8 @@ void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int3
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
-            if constexpr (shape::apartT > 0 && !Across) {
-                if (q > 1 && wk.mn > blocktaps_windowmost) {
+            if constexpr (shape::apartT > 0) {
+                if (q > 1 && wk.mn > blocktaps_windowmost && latwalk_bycycle<Across>(wk, m, p)) {
                     width::template walk<walkshape::apart, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
                     return;
                 }

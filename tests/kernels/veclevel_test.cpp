@@ -293,13 +293,14 @@ TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
 }
 
 // Filters of one to three columns on images above the windows' size, which the widest level
-// walks in chains of their own shape where the chains share no image column; the rows leave
-// part of a block at the bottom.
+// walks in chains of their own shape where the chains go cycle by cycle (latfiltS, and
+// latfilt where its first step moves by one column or none); the rows leave part of a
+// block at the bottom.
 TEST(VectorLevels, NarrowFiltersOnLargeImagesMatchTheScalarWalk)
 {
     std::mt19937 g(7);
     const int32_t m = 521, n = 510;
-    const double lattices[][4] = {{1, 0, 0, 1}, {2, 0, 0, 3}, {-1, 0, 0, -2}, {1, -1, 1, 1}};
+    const double lattices[][4] = {{1, 0, 0, 1}, {2, 0, 0, 3}, {-1, 0, 0, -2}, {1, -1, 1, 1}, {1, 1, 0, 1}, {3, -1, 1, 3}};
     const std::pair<int32_t, int32_t> filters[] = {{3, 3}, {4, 2}, {2, 1}};
     std::vector<double> x = block(g, m * n);
     for (veclevel level : levels) {
@@ -318,6 +319,13 @@ TEST(VectorLevels, NarrowFiltersOnLargeImagesMatchTheScalarWalk)
                 latfiltS_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
                 EXPECT_TRUE(samebits(got, want)) << "latfiltS " << where.str();
                 EXPECT_EQ(got.back(), -7.0) << "written past Y";
+                latfilt_plan general;
+                ASSERT_EQ(latfilt_setup(lambda, p, q, &general), lat_ok);
+                std::vector<double> wantg(want.size(), -7.0), gotg = wantg;
+                latfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &general, wantg.data());
+                latfilt_at(level, x.data(), m, n, h.data(), p, q, &general, gotg.data());
+                EXPECT_TRUE(samebits(gotg, wantg)) << "latfilt " << where.str();
+                EXPECT_EQ(gotg.back(), -7.0) << "written past Y";
             }
     }
 }
