@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -257,6 +258,27 @@ TEST(VectorLevels, DilfiltMatchesTheScalarLoop)
 
 namespace {
 
+// latfiltS and latfilt of X (M x N) by H (P x Q) on the lattice at the level give the
+// scalar walk's bits and write nothing past Y.
+void expectsamewalk(veclevel level, const std::vector<double>& x, int32_t m, int32_t n, const std::vector<double>& h,
+                    int32_t p, int32_t q, const double* lambda, const std::string& where)
+{
+    latfiltS_plan plan;
+    ASSERT_EQ(latfiltS_setup(lambda, p, q, &plan), lat_ok);
+    std::vector<double> want(static_cast<size_t>(m) * n + 1, -7.0), got = want;
+    latfiltS_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
+    latfiltS_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
+    EXPECT_TRUE(samebits(got, want)) << "latfiltS " << where;
+    EXPECT_EQ(got.back(), -7.0) << "written past Y";
+    latfilt_plan general;
+    ASSERT_EQ(latfilt_setup(lambda, p, q, &general), lat_ok);
+    std::vector<double> wantg(want.size(), -7.0), gotg = wantg;
+    latfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &general, wantg.data());
+    latfilt_at(level, x.data(), m, n, h.data(), p, q, &general, gotg.data());
+    EXPECT_TRUE(samebits(gotg, wantg)) << "latfilt " << where;
+    EXPECT_EQ(gotg.back(), -7.0) << "written past Y";
+}
+
 // With filters wider and taller than the image, and wraps at both ends.
 TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
 {
@@ -274,20 +296,7 @@ TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
                         where << "level " << level << ", " << m << " x " << n << ", filter " << p << " x " << q
                               << ", L " << lambda[0] << " " << lambda[1] << " " << lambda[2] << " " << lambda[3];
                         std::vector<double> x = block(g, m * n), h = block(g, p * q);
-                        latfiltS_plan plan;
-                        ASSERT_EQ(latfiltS_setup(lambda, p, q, &plan), lat_ok);
-                        std::vector<double> want(static_cast<size_t>(m * n) + 1, -7.0), got = want;
-                        latfiltS_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
-                        latfiltS_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
-                        EXPECT_TRUE(samebits(got, want)) << "latfiltS " << where.str();
-                        EXPECT_EQ(got.back(), -7.0) << "written past Y";
-                        latfilt_plan general;
-                        ASSERT_EQ(latfilt_setup(lambda, p, q, &general), lat_ok);
-                        std::vector<double> wantg(want.size(), -7.0), gotg = wantg;
-                        latfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &general, wantg.data());
-                        latfilt_at(level, x.data(), m, n, h.data(), p, q, &general, gotg.data());
-                        EXPECT_TRUE(samebits(gotg, wantg)) << "latfilt " << where.str();
-                        EXPECT_EQ(gotg.back(), -7.0) << "written past Y";
+                        expectsamewalk(level, x, m, n, h, p, q, lambda, where.str());
                     }
     }
 }
@@ -312,20 +321,7 @@ TEST(VectorLevels, NarrowFiltersOnLargeImagesMatchTheScalarWalk)
                 where << "level " << level << ", filter " << p << " x " << q << ", L " << lambda[0] << " "
                       << lambda[1] << " " << lambda[2] << " " << lambda[3];
                 std::vector<double> h = block(g, p * q);
-                latfiltS_plan plan;
-                ASSERT_EQ(latfiltS_setup(lambda, p, q, &plan), lat_ok);
-                std::vector<double> want(static_cast<size_t>(m) * n + 1, -7.0), got = want;
-                latfiltS_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
-                latfiltS_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
-                EXPECT_TRUE(samebits(got, want)) << "latfiltS " << where.str();
-                EXPECT_EQ(got.back(), -7.0) << "written past Y";
-                latfilt_plan general;
-                ASSERT_EQ(latfilt_setup(lambda, p, q, &general), lat_ok);
-                std::vector<double> wantg(want.size(), -7.0), gotg = wantg;
-                latfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &general, wantg.data());
-                latfilt_at(level, x.data(), m, n, h.data(), p, q, &general, gotg.data());
-                EXPECT_TRUE(samebits(gotg, wantg)) << "latfilt " << where.str();
-                EXPECT_EQ(gotg.back(), -7.0) << "written past Y";
+                expectsamewalk(level, x, m, n, h, p, q, lambda, where.str());
             }
     }
 }
