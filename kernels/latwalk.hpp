@@ -394,10 +394,10 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
 // The walk's shapes at a width (blockshape): the window (of each column count), the narrow
 // chains, the narrow filters' chains on large images (apart) and the chains. Each is
 // compiled as a function of its own for each width (latwalk_width), so that the compiler's
-// choices for one cannot move with another's code: with every shape inlined into one function, a change to the window's loop made the
-// chains' 9 x 9 walk 8 to 11 per cent slower. Compiled apart (AVX-512, 512 x 512, cold, on
-// the fifth Zen generation), they ran as before within 3 per cent, latfilt 7 x 7 0.56 to
-// 0.47 ms.
+// choices for one cannot move with another's code: with every shape inlined into one
+// function, a change to the window's loop made the chains' 9 x 9 walk 8 to 11 per cent
+// slower. Compiled apart (AVX-512, 512 x 512, cold, on the fifth Zen generation), they ran
+// as before within 3 per cent, latfilt 7 x 7 0.56 to 0.47 ms.
 enum class walkshape { window, narrow, apart, chains };
 template <typename V>
 struct latwalk_width;
