@@ -8,7 +8,8 @@
 // (the call repeated on the same inputs, which the caches keep between calls as far as they
 // fit) and cold (each call after a read of an array many times the last-level cache, so that
 // it finds its inputs in memory, as a call does after other work). Only the kernel call is
-// timed, never its preparation or the sweep.
+// timed, never its preparation or the sweep. A cold run is read against the limits that its
+// own calls met (metlimits), a warm one against those measured at the run's start.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
@@ -114,32 +115,201 @@ double readall(const double* a, size_t count)
 // times the 32 MiB last-level cache of the machine the figures were taken on (the size the
 // system reports for it here is not to be trusted: a virtual machine), pushes every line of
 // them out and leaves no dirty line of this sweep to be written back during the call.
+const size_t SWEEPN = (size_t(256) << 20) / sizeof(double);
+
+double* sweeparray()
+{
+    static double* sweep = bigarray(1.0, SWEEPN);
+    return sweep;
+}
+
 void evict()
 {
-    static const size_t count = (size_t(256) << 20) / sizeof(double);
-    static double* sweep = bigarray(1.0, count);
-    benchmark::DoNotOptimize(readall(sweep, count));
+    benchmark::DoNotOptimize(readall(sweeparray(), SWEEPN));
 }
+
+// STREAM copy with streaming stores: b = a, 8 bytes read and 8 written per element, with
+// the kernels' own streaming store.
+template <typename V>
+MIXFILT_INLINE void streamcopy_width(const double* a, double* b, size_t count)
+{
+    const size_t w = sizeof(V) / sizeof(double);
+#pragma GCC unroll 2
+    for (size_t i = 0; i < count; i += w) {
+        V x;
+        vload(&x, a + i);
+        vstream(b + i, &x);
+    }
+    vstreamed();
+}
+
+__attribute__((target("avx"))) void streamcopy_avx(const double* a, double* b, size_t count)
+{
+    streamcopy_width<vec4>(a, b, count);
+}
+
+void streamcopy_sse2(const double* a, double* b, size_t count)
+{
+    streamcopy_width<vec2>(a, b, count);
+}
+
+// The copy at the widest of the two widths the processor has.
+void streamcopy(const double* a, double* b, size_t count)
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        streamcopy_avx(a, b, count);
+    else
+        streamcopy_sse2(a, b, count);
+}
+
+// Multiply-then-add peak: acc[k] = acc[k] + a[i + k] * c over an L1-resident array, with
+// twelve independent accumulators (unrolled, so that they stay in registers); two flops
+// per element. The targets name no FMA, so the
+// product is rounded and added by separate instructions, as in the kernels.
+const size_t L1N = 1536;            // 12 KiB of doubles
+const int ACC = 12;
+const int SWEEPS = 64;
+
+double l1data[L1N + 8] __attribute__((aligned(64)));
+
+void l1fill()
+{
+    for (size_t i = 0; i < L1N + 8; ++i)
+        l1data[i] = 1.0 / static_cast<double>(i + 1);
+}
+
+// One vector width's loop.
+template <typename V>
+MIXFILT_INLINE double peak_width(const double* a, double c)
+{
+    const size_t w = sizeof(V) / sizeof(double);
+    V s[ACC], cc;
+    vsplat(&cc, c);
+    for (V& e : s)
+        e = V{};
+    for (int r = 0; r < SWEEPS; ++r)
+        for (size_t i = 0; i < L1N; i += w * ACC)
+#pragma GCC unroll 16
+            for (int k = 0; k < ACC; ++k) {
+                V x;
+                vload(&x, a + i + w * k);
+                V product = x * cc;
+                s[k] = s[k] + product;
+            }
+    for (int k = 1; k < ACC; ++k)
+        s[0] = s[0] + s[k];
+    return lanesum(s[0]);
+}
+
+// The scalar unit by its own instructions: written as plain doubles, the twelve sums would
+// be packed into vector registers by the compiler.
+double peak_scalar(const double* a, double c)
+{
+    __m128d s[ACC], cc = _mm_set_sd(c);
+    for (__m128d& e : s)
+        e = _mm_setzero_pd();
+    for (int r = 0; r < SWEEPS; ++r)
+        for (size_t i = 0; i < L1N; i += ACC)
+#pragma GCC unroll 16
+            for (int k = 0; k < ACC; ++k)
+                s[k] = _mm_add_sd(s[k], _mm_mul_sd(_mm_load_sd(a + i + k), cc));
+    for (int k = 1; k < ACC; ++k)
+        s[0] = _mm_add_sd(s[0], s[k]);
+    return _mm_cvtsd_f64(s[0]);
+}
+
+double peak_sse2(const double* a, double c)
+{
+    return peak_width<vec2>(a, c);
+}
+
+__attribute__((target("avx2"))) double peak_avx2(const double* a, double c)
+{
+    return peak_width<vec4>(a, c);
+}
+
+__attribute__((target("avx512f"))) double peak_avx512(const double* a, double c)
+{
+    return peak_width<vec8>(a, c);
+}
+
+// The peak loop of a vector level; none for NEON, which these loops do not build.
+using peakloop = double (*)(const double*, double);
+peakloop peakof(veclevel lv)
+{
+    switch (lv) {
+    case vec_scalar: return peak_scalar;
+    case vec_sse2: return peak_sse2;
+    case vec_avx2: return peak_avx2;
+    case vec_avx512: return peak_avx512;
+    default: return nullptr;
+    }
+}
+
+template <typename F>
+double secondsof(F f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The limits that a cold run's own calls met, measured between them (0 where not
+// measured): this machine's rates move by up to a half from one minute to the next (a
+// virtual machine), so that the limits measured at the start of a run can lie far from
+// what a later benchmark met. The sweep before each cold call reads 256 MiB as the read
+// limit does, and is timed as that limit; a filter's cold run also times, after each
+// call, PEAKPASSES passes of its level's peak loop and a streaming copy of the first 32
+// MiB of the sweep (read a sweep ago, out of the caches) into memory of its own.
+struct metlimits {
+    double read = 0.0, copy = 0.0, peak = 0.0;
+};
+metlimits met;
+const int PEAKPASSES = 50;
+const size_t COPYN = (size_t(32) << 20) / sizeof(double);
 
 // Times call() once per iteration (the benchmarks' manual time), after prepare() and, for
 // a cold run (the benchmark's second argument), after evict(); neither of those is timed.
-// Returns the seconds of all the timed calls.
+// Returns the seconds of all the timed calls, and leaves in met the limits that a cold run's
+// calls met (arithmetic: a filter's, with the peak and the copy; the benchmark's first
+// argument is its level).
 template <typename Prepare, typename Call>
-double timed(benchmark::State& state, Prepare prepare, Call call)
+double timed(benchmark::State& state, Prepare prepare, Call call, bool arithmetic = false)
 {
     const bool cold = state.range(1) != 0;
-    double total = 0.0;
+    const peakloop peak = arithmetic ? peakof(static_cast<veclevel>(state.range(0))) : nullptr;
+    static double* copied = bigarray(0.0, COPYN);
+    if (cold)
+        sweeparray();                                   // its first touch, not timed
+    if (peak)
+        l1fill();
+    double total = 0.0, sweeps = 0.0, peaks = 0.0, copies = 0.0;
     for (auto _ : state) {
         prepare();
         if (cold)
-            evict();
-        const auto start = std::chrono::steady_clock::now();
-        call();
-        benchmark::ClobberMemory();
-        const auto stop = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(stop - start).count();
+            sweeps += secondsof(evict);
+        const double seconds = secondsof([&] {
+            call();
+            benchmark::ClobberMemory();
+        });
         state.SetIterationTime(seconds);
         total += seconds;
+        if (cold && peak) {
+            peaks += secondsof([&] {
+                for (int r = 0; r < PEAKPASSES; ++r)
+                    benchmark::DoNotOptimize(peak(l1data, 0.5));
+            });
+            copies += secondsof([&] { streamcopy(sweeparray(), copied, COPYN); });
+        }
+    }
+    met = {};
+    const double calls = static_cast<double>(state.iterations());
+    if (cold && sweeps > 0.0)
+        met.read = 8e-9 * static_cast<double>(SWEEPN) * calls / sweeps;
+    if (peaks > 0.0 && copies > 0.0) {
+        met.peak = 2e-9 * L1N * SWEEPS * PEAKPASSES * calls / peaks;
+        met.copy = 16e-9 * static_cast<double>(COPYN) * calls / copies;
     }
     return total;
 }
@@ -221,17 +391,30 @@ void limitrate(benchmark::State& state, const char* unit, double perpass, double
         state.counters[name] = perpass * 1e-9 * static_cast<double>(state.iterations()) / seconds / limit;
 }
 
+// A gather's rate (GB/s) and its fraction of the read limit (of_read): the limit that its
+// cold calls met (printed as read), or a warm run's the run's.
+void gatherrate(benchmark::State& state, double bytes, double seconds)
+{
+    limitrate(state, "GB/s", bytes, seconds, "of_read", met.read > 0.0 ? met.read : readlimit);
+    if (met.read > 0.0)
+        state.counters["read"] = met.read;
+}
+
 // A filter's rate (GFLOP/s), its fraction of the peak (of_peak) and of its bound (of_bound):
 // the longer of the peak's time for its flops and the copy limit's time for reading the
 // image and writing the result once each. A small filter is bounded by memory: a 3 x 3
-// filter does 18 flops an output and moves 16 bytes or more.
+// filter does 18 flops an output and moves 16 bytes or more. The limits are those that its
+// cold calls met (the peak printed as peak), or a warm run's the run's.
 void filterrate(benchmark::State& state, veclevel lv, double flops, double bytes, double seconds)
 {
-    limitrate(state, "GFLOP/s", flops, seconds, "of_peak", peaklimit[lv]);
-    if (peaklimit[lv] > 0.0 && copylimit > 0.0 && seconds > 0.0) {
-        const double bound = std::max(flops / peaklimit[lv], bytes / copylimit) * 1e-9;
+    const double peak = met.peak > 0.0 ? met.peak : peaklimit[lv], copy = met.copy > 0.0 ? met.copy : copylimit;
+    limitrate(state, "GFLOP/s", flops, seconds, "of_peak", peak);
+    if (peak > 0.0 && copy > 0.0 && seconds > 0.0) {
+        const double bound = std::max(flops / peak, bytes / copy) * 1e-9;
         state.counters["of_bound"] = bound * static_cast<double>(state.iterations()) / seconds;
     }
+    if (met.peak > 0.0)
+        state.counters["peak"] = met.peak;
 }
 
 // The dense matrix of tallmix and widemix, in the pages of the benchmark's third argument:
@@ -271,7 +454,7 @@ void BM_tallmix_cols(benchmark::State& state)
         if (tallmix_cols_at<Index>(lv, a, MA, NA, cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
     });
-    limitrate(state, "GB/s", 8.0 * MA * l, seconds, "of_read", readlimit);
+    gatherrate(state, 8.0 * MA * l, seconds);
 }
 
 // ROWS in random order, or ascending (ordered): as a user's sorted list of rows.
@@ -294,7 +477,7 @@ void tallmix_rowscols_bench(benchmark::State& state, bool ordered)
                                        cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
     });
-    limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
+    gatherrate(state, bytes, seconds);
 }
 
 void BM_tallmix_rowscols(benchmark::State& state)
@@ -323,7 +506,7 @@ void widemix_rows_bench(benchmark::State& state, bool ordered)
     const double bytes = lines(a, MA, rowtable, iota(NA));
     const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); },
           [&] { widemix_rows_at<Index>(lv, a, MA, NA, rowtable.data(), r, x.data(), y.data()); });
-    limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
+    gatherrate(state, bytes, seconds);
 }
 
 void BM_widemix_rows(benchmark::State& state)
@@ -352,7 +535,7 @@ void BM_widemix_rowscols(benchmark::State& state)
         widemix_rowscols_at<Index>(lv, a, MA, rowtable.data(), r, coltable.data(), l,
                                    x.data(), y.data());
     });
-    limitrate(state, "GB/s", bytes, seconds, "of_read", readlimit);
+    gatherrate(state, bytes, seconds);
 }
 
 // ---- cscslice: 100000 x 100000, 10 entries in each column at distinct random rows ----
@@ -432,7 +615,7 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
     if (setup(lambda, taps, taps, &plan) != lat_ok)
         std::abort();
     const double seconds =
-        timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); });
+        timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); }, true);
     filterrate(state, lv, 2.0 * taps * taps * m * n, 16.0 * m * n, seconds);
 }
 
@@ -487,7 +670,7 @@ void dilfilt_bench(benchmark::State& state, int64_t side, int64_t taps = FP, int
         std::abort();
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
     const double seconds =
-        timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); });
+        timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); }, true);
     filterrate(state, lv, 2.0 * taps * taps * static_cast<double>(plan.my * plan.ny),
                8.0 * static_cast<double>(m * n + plan.my * plan.ny), seconds);
 }
@@ -535,42 +718,13 @@ void BM_limit_read(benchmark::State& state)
     std::free(a);
 }
 
-// STREAM copy with streaming stores: b = a, 8 bytes read and 8 written per element, with
-// the kernels' own streaming store.
-template <typename V>
-MIXFILT_INLINE void streamcopy_width(const double* a, double* b, size_t count)
-{
-    const size_t w = sizeof(V) / sizeof(double);
-#pragma GCC unroll 2
-    for (size_t i = 0; i < count; i += w) {
-        V x;
-        vload(&x, a + i);
-        vstream(b + i, &x);
-    }
-    vstreamed();
-}
-
-__attribute__((target("avx"))) void streamcopy_avx(const double* a, double* b, size_t count)
-{
-    streamcopy_width<vec4>(a, b, count);
-}
-
-void streamcopy_sse2(const double* a, double* b, size_t count)
-{
-    streamcopy_width<vec2>(a, b, count);
-}
-
 void BM_limit_streamcopy(benchmark::State& state)
 {
     double* a = bigarray(1.0);
     double* b = bigarray(0.0);
-    const bool avx = __builtin_cpu_supports("avx");
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (avx)
-            streamcopy_avx(a, b, BIG);
-        else
-            streamcopy_sse2(a, b, BIG);
+        streamcopy(a, b, BIG);
         benchmark::ClobberMemory();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -578,71 +732,6 @@ void BM_limit_streamcopy(benchmark::State& state)
     rate(state, "GB/s", 16.0 * static_cast<double>(BIG));
     std::free(a);
     std::free(b);
-}
-
-// Multiply-then-add peak: acc[k] = acc[k] + a[i + k] * c over an L1-resident array, with
-// twelve independent accumulators (unrolled, so that they stay in registers); two flops
-// per element. The targets name no FMA, so the
-// product is rounded and added by separate instructions, as in the kernels.
-const size_t L1N = 1536;            // 12 KiB of doubles
-const int ACC = 12;
-const int SWEEPS = 64;
-
-double l1data[L1N + 8] __attribute__((aligned(64)));
-
-// One vector width's loop.
-template <typename V>
-MIXFILT_INLINE double peak_width(const double* a, double c)
-{
-    const size_t w = sizeof(V) / sizeof(double);
-    V s[ACC], cc;
-    vsplat(&cc, c);
-    for (V& e : s)
-        e = V{};
-    for (int r = 0; r < SWEEPS; ++r)
-        for (size_t i = 0; i < L1N; i += w * ACC)
-#pragma GCC unroll 16
-            for (int k = 0; k < ACC; ++k) {
-                V x;
-                vload(&x, a + i + w * k);
-                V product = x * cc;
-                s[k] = s[k] + product;
-            }
-    for (int k = 1; k < ACC; ++k)
-        s[0] = s[0] + s[k];
-    return lanesum(s[0]);
-}
-
-// The scalar unit by its own instructions: written as plain doubles, the twelve sums would
-// be packed into vector registers by the compiler.
-double peak_scalar(const double* a, double c)
-{
-    __m128d s[ACC], cc = _mm_set_sd(c);
-    for (__m128d& e : s)
-        e = _mm_setzero_pd();
-    for (int r = 0; r < SWEEPS; ++r)
-        for (size_t i = 0; i < L1N; i += ACC)
-#pragma GCC unroll 16
-            for (int k = 0; k < ACC; ++k)
-                s[k] = _mm_add_sd(s[k], _mm_mul_sd(_mm_load_sd(a + i + k), cc));
-    for (int k = 1; k < ACC; ++k)
-        s[0] = _mm_add_sd(s[0], s[k]);
-    return _mm_cvtsd_f64(s[0]);
-}
-
-double peak_sse2(const double* a, double c)
-{
-    return peak_width<vec2>(a, c);
-}
-
-__attribute__((target("avx2"))) double peak_avx2(const double* a, double c)
-{
-    return peak_width<vec4>(a, c);
-}
-
-__attribute__((target("avx512f"))) double peak_avx512(const double* a, double c)
-{
-    return peak_width<vec8>(a, c);
 }
 
 bool always() { return true; }
@@ -661,8 +750,7 @@ void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double
         state.SkipWithError("the CPU lacks this width");
         return;
     }
-    for (size_t i = 0; i < L1N + 8; ++i)
-        l1data[i] = 1.0 / static_cast<double>(i + 1);
+    l1fill();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(peak(l1data + off, 0.5));
