@@ -279,9 +279,11 @@ double timed(benchmark::State& state, Prepare prepare, Call call, bool arithmeti
 {
     const bool cold = state.range(1) != 0;
     const peakloop peak = arithmetic ? peakof(static_cast<veclevel>(state.range(0))) : nullptr;
-    static double* copied = bigarray(0.0, COPYN);
+    static double* copied = nullptr;
     if (cold)
         sweeparray();                                   // its first touch, not timed
+    if (cold && peak && !copied)
+        copied = bigarray(0.0, COPYN);
     if (peak)
         l1fill();
     double total = 0.0, sweeps = 0.0, peaks = 0.0, copies = 0.0;
@@ -392,7 +394,7 @@ void limitrate(benchmark::State& state, const char* unit, double perpass, double
 }
 
 // A gather's rate (GB/s) and its fraction of the read limit (of_read): the limit that its
-// cold calls met (printed as read), or a warm run's the run's.
+// cold calls met (printed as read), else the one measured at the run's start.
 void gatherrate(benchmark::State& state, double bytes, double seconds)
 {
     limitrate(state, "GB/s", bytes, seconds, "of_read", met.read > 0.0 ? met.read : readlimit);
@@ -404,7 +406,7 @@ void gatherrate(benchmark::State& state, double bytes, double seconds)
 // the longer of the peak's time for its flops and the copy limit's time for reading the
 // image and writing the result once each. A small filter is bounded by memory: a 3 x 3
 // filter does 18 flops an output and moves 16 bytes or more. The limits are those that its
-// cold calls met (the peak printed as peak), or a warm run's the run's.
+// cold calls met (the peak printed as peak), else those measured at the run's start.
 void filterrate(benchmark::State& state, veclevel lv, double flops, double bytes, double seconds)
 {
     const double peak = met.peak > 0.0 ? met.peak : peaklimit[lv], copy = met.copy > 0.0 ? met.copy : copylimit;
