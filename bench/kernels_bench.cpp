@@ -165,11 +165,12 @@ void streamcopy(const double* a, double* b, size_t count)
 
 // Multiply-then-add peak: acc[k] = acc[k] + a[i + k] * c over an L1-resident array, with
 // twelve independent accumulators (unrolled, so that they stay in registers); two flops
-// per element. The targets name no FMA, so the
-// product is rounded and added by separate instructions, as in the kernels.
+// per element. The targets name no FMA, so the product is rounded and added by separate
+// instructions, as in the kernels.
 const size_t L1N = 1536;            // 12 KiB of doubles
 const int ACC = 12;
 const int SWEEPS = 64;
+const double PEAKFLOPS = 2.0 * L1N * SWEEPS;            // the flops of one pass
 
 double l1data[L1N + 8] __attribute__((aligned(64)));
 
@@ -310,7 +311,7 @@ double timed(benchmark::State& state, Prepare prepare, Call call, bool arithmeti
     if (cold && sweeps > 0.0)
         met.read = 8e-9 * static_cast<double>(SWEEPN) * calls / sweeps;
     if (peaks > 0.0 && copies > 0.0) {
-        met.peak = 2e-9 * L1N * SWEEPS * PEAKPASSES * calls / peaks;
+        met.peak = 1e-9 * PEAKFLOPS * PEAKPASSES * calls / peaks;
         met.copy = 16e-9 * static_cast<double>(COPYN) * calls / copies;
     }
     return total;
@@ -711,10 +712,10 @@ void BM_dilfilt_grid(benchmark::State& state)
 void BM_limit_read(benchmark::State& state)
 {
     double* a = bigarray(1.0);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readall(a, BIG));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = secondsof([&] {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(readall(a, BIG));
+    });
     readlimit = 8e-9 * static_cast<double>(BIG) * static_cast<double>(state.iterations()) / seconds;
     rate(state, "GB/s", 8.0 * static_cast<double>(BIG));
     std::free(a);
@@ -724,12 +725,12 @@ void BM_limit_streamcopy(benchmark::State& state)
 {
     double* a = bigarray(1.0);
     double* b = bigarray(0.0);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        streamcopy(a, b, BIG);
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = secondsof([&] {
+        for (auto _ : state) {
+            streamcopy(a, b, BIG);
+            benchmark::ClobberMemory();
+        }
+    });
     copylimit = 16e-9 * static_cast<double>(BIG) * static_cast<double>(state.iterations()) / seconds;
     rate(state, "GB/s", 16.0 * static_cast<double>(BIG));
     std::free(a);
@@ -753,13 +754,13 @@ void BM_limit_peak(benchmark::State& state, double (*peak)(const double*, double
         return;
     }
     l1fill();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(peak(l1data + off, 0.5));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = secondsof([&] {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(peak(l1data + off, 0.5));
+    });
     if (off == 0)
-        peaklimit[lv] = 2e-9 * L1N * SWEEPS * static_cast<double>(state.iterations()) / seconds;
-    limitrate(state, "GFLOP/s", 2.0 * L1N * SWEEPS, seconds, "of_peak", off == 0 ? 0.0 : peaklimit[lv]);
+        peaklimit[lv] = 1e-9 * PEAKFLOPS * static_cast<double>(state.iterations()) / seconds;
+    limitrate(state, "GFLOP/s", PEAKFLOPS, seconds, "of_peak", off == 0 ? 0.0 : peaklimit[lv]);
 }
 
 }  // namespace
