@@ -445,6 +445,38 @@ MIXFILT_INLINE bool latwalk_bycycle(const latwalk& wk, int32_t m, int32_t p)
     return !Across || wk.s12m == 0 || p == 1 || wk.s11m / m <= 1;
 }
 
+// The order by columns (latwalk_chains) goes band by band of rows when a chain's image
+// columns hold more than bandbytes over the image's height: the chains of the other cycles
+// and places that read the same columns then find them in the second-level cache, where
+// over the whole height the columns of one chain had left it before the next came. A
+// chain of T output columns reads about (T + Q - 1) |S11| + P |S12| image columns, each
+// step taken the shorter way round. latfilt with L = [k 1; -1 k] on 4096 x 4096, cold,
+// AVX-512, on the fifth Zen generation (2026-12), whose second level holds 1 MiB, bands of
+// 1024 rows against the whole height, two runs each, ms: 17 x 17 at k = 3 266 / 275
+// against 477 / 479, k = 4 284 / 303 against 496 / 494, k = 2 266 / 269 against 398 / 313;
+// 9 x 9 at k = 4 103 / 106 against 135 / 145, k = 3 105 / 106 against 117 / 119; 5 x 5 at k
+// = 4 57 / 59 against 71 / 62. Where the columns hold less they lost: 3 x 3 at k = 2 to 4
+// (0.6 to 1.1 MiB) 37 to 45 against 31 to 33 ms, 9 x 9 at k = 2 (1.2 MiB) the same. Bands of
+// 512 rows gained less (17 x 17 at k = 4 288 / 295 ms), and lost more at 5 x 5.
+const int64_t latwalk_bandrows = 1024;
+const int64_t latwalk_bandbytes = int64_t(5) << 18;
+
+// The rows of each band for chains of T columns of blocks of the given rows: the image's
+// height when it needs no bands, else equal bands of at most bandrows, each a whole number
+// of blocks.
+template <int T>
+int64_t latwalk_band(const latwalk& wk, int32_t m, int32_t n, int32_t p, int32_t q, int64_t block)
+{
+    const int64_t s11 = wk.s11m / m, s12 = wk.s12m / m;
+    const int64_t d11 = std::min<int64_t>(s11, n - s11), d12 = std::min<int64_t>(s12, n - s12);
+    const int64_t columns = (T + static_cast<int64_t>(q) - 1) * d11 + p * d12;   // below 2^63: d <= N / 2
+    if (m <= latwalk_bandrows || columns <= latwalk_bandbytes / (m * static_cast<int64_t>(sizeof(double))))
+        return m;
+    const int64_t bands = (m + latwalk_bandrows - 1) / latwalk_bandrows;
+    const int64_t band = (m + bands - 1) / bands;
+    return (band + block - 1) / block * block;
+}
+
 // Every output sample, in chains of up to T output columns: the columns fall into
 // gcd(S11, N) cycles under adding S11, each cut into chains of T consecutive ones (with
 // S11 = 0, N cycles of one column). In column t of a chain the output rows are those of
@@ -472,12 +504,13 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = latwalk_cycles(wk, m, n), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
-    // The chain of cycle first from position a on, which asks for the rows of the next one,
-    // of cycle nfirst from position nat on, when there is one (more). Inlined into both
+    // The chain of cycle first from position a on, over the rows from .. to-1 (whole blocks;
+    // to = M: the rows below them too), which asks for the rows of the next one, of cycle
+    // nfirst from position nat on, when there is one (more). Inlined into both
     // orders: called, it would lose the width's instructions; with the orders' state live
     // across it, a 256 x 256 image with a 3 x 3 filter took a sixth longer, warm.
-    const auto chain = [&](int64_t first, int64_t a, bool more, int64_t nfirst,
-                           int64_t nat) __attribute__((always_inline)) {
+    const auto chain = [&](int64_t first, int64_t a, bool more, int64_t nfirst, int64_t nat, int64_t from,
+                           int64_t to) __attribute__((always_inline)) {
         const int tn = static_cast<int>(length - a < T ? length - a : T);
         double* yc[T] = {};
         ptrdiff_t cs[T] = {};                       // offset of the column of each column's first tap
@@ -530,8 +563,9 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                 }
             }
         }
-        int64_t i = 0;
-        for (; i + R * w <= rows; i += R * w) {
+        down(from);
+        int64_t i = from;
+        for (; i + R * w <= to; i += R * w) {
             for (int k = 0; k < na; ++k) {
                 int64_t row = r0 + askrow[k] + i;   // below 3 * M: no division per block
                 row = row < rows ? row : row - rows;
@@ -542,6 +576,8 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
             latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
             down(R * w);
         }
+        if (to < rows)
+            return;
         if (i > 0 && rows - i > (Whole ? 0 : w)) {  // the last rows (latwalk_lastblock)
             down(rows - (i + R * w - rows));
             latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
@@ -567,27 +603,33 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
         for (int64_t first = 0; first < cycles; ++first)
             for (int64_t a = 0; a < length; a += T) {
                 const bool last = a + T >= length;
-                chain(first, a, !last || first + 1 < cycles, last ? first + 1 : first, last ? 0 : a + T);
+                chain(first, a, !last || first + 1 < cycles, last ? first + 1 : first, last ? 0 : a + T, 0,
+                      rows);
             }
         return;
     }
     if constexpr (Across) {
         // By columns: output column first + g * o is position o * K^-1 modulo L of cycle first
         // (g = gcd(S11, N), K = S11 / g, L = N / g); the positions where chains start, in the
-        // order of o, each for every cycle in turn.
+        // order of o, each for every cycle in turn; band by band of rows where the chains'
+        // columns need it (latwalk_band).
         const int64_t inverse = latwalk_inverse(s11 / cycles, length);
         const auto on = [&](int64_t at) {               // positions below L <= 2^31: no overflow
             return at + inverse >= length ? at + inverse - length : at + inverse;
         };
-        for (int64_t o = 0, at = 0; o < length;) {
-            int64_t no = o + 1, nat = on(at);
-            while (no < length && nat % T != 0)
-                ++no, nat = on(nat);
-            for (int64_t first = 0; first < cycles; ++first) {
-                const bool last = first + 1 == cycles;
-                chain(first, at, !last || no < length, last ? 0 : first + 1, last ? nat : at);
+        const int64_t band = latwalk_band<T>(wk, m, n, p, q, R * w);
+        for (int64_t from = 0; from < rows; from += band) {
+            const int64_t to = rows - from > band ? from + band : rows;
+            for (int64_t o = 0, at = 0; o < length;) {
+                int64_t no = o + 1, nat = on(at);
+                while (no < length && nat % T != 0)
+                    ++no, nat = on(nat);
+                for (int64_t first = 0; first < cycles; ++first) {
+                    const bool last = first + 1 == cycles;
+                    chain(first, at, !last || no < length, last ? 0 : first + 1, last ? nat : at, from, to);
+                }
+                o = no, at = nat;
             }
-            o = no, at = nat;
         }
     }
 }

@@ -326,6 +326,28 @@ TEST(VectorLevels, NarrowFiltersOnLargeImagesMatchTheScalarWalk)
     }
 }
 
+// Tall images whose chains read so many image columns that they go band by band of rows:
+// bands that end inside the image, the last holding part of a block and the rows below
+// the blocks; steps each way round.
+TEST(VectorLevels, LatticeFiltersInBandsOfRowsMatchTheScalarWalk)
+{
+    std::mt19937 g(8);
+    const int32_t n = 64, p = 4, q = 9;
+    const double lattices[][4] = {{20, 1, 3, 5}, {-20, -1, -3, 2}};
+    for (veclevel level : levels) {
+        if (!veclevel_has(level))
+            continue;
+        for (int32_t m : {1100, 2051})
+            for (const auto& lambda : lattices) {
+                std::ostringstream where;
+                where << "level " << level << ", " << m << " x " << n << ", L " << lambda[0] << " " << lambda[1]
+                      << " " << lambda[2] << " " << lambda[3];
+                std::vector<double> x = block(g, m * n), h = block(g, p * q);
+                expectsamewalk(level, x, m, n, h, p, q, lambda, where.str());
+            }
+    }
+}
+
 }  // namespace
 
 namespace {
