@@ -159,28 +159,34 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
     return widemix_twoone<V, Table, rowasks::random>(a, m, rowtable, r, coltable, l, x, y, j);
 }
 
-// A ROWS in random order that meets most lines of a column is read faster in storage
-// order, as an ascending one is, and the sums need the terms in ROWS order only. Through a
-// column table, in the 64-bit builds, ROWS then goes in chunks of sortchunk entries, each
-// chunk sorted in the row table by row, each entry its row times 2^10 plus its place in the
-// chunk. A block of four columns reads a chunk's rows in that order, asking ahead as for an
-// ascending ROWS, into a buffer at their places, then adds the buffer's terms in ROWS order.
-// 4000 x 4000 A in 4 KiB pages, 1000 rows in random order and 1000 columns, cold, the
-// fifth Zen generation, the median of 16 to 24 calls each, interleaved with reading in
-// ROWS order (four runs): 0.98, 0.93, 1.24, 1.25 ms against 1.13, 1.13, 1.75, 1.45; 1000 x
-// 4000 with 500 rows and 300 columns the same cold and warm. Without a column table the
-// columns follow one another, and the sweep of the next block's lines in ROWS order
-// (widemix_blocks) reads them faster: all 4000 columns 4.47, 4.68, 4.47 ms sorted against
-// 4.16, 4.35, 4.12 in three runs of the machine's fast phases (in its slow ones, the
-// other way round). As through a table in random order, a line of each page of the block
-// after the next is asked for, all at the block's start: in kernels_bench, cold, each build
-// in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where spreading the asks over
-// the block's entries (as widemix_blocks once did) gave 1.55 to 1.85 in the same runs and 1.47
-// to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight earlier ones, and in 2 MiB pages
-// 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000 x 4000 with 500 rows and 300
-// columns 10 to 15 per cent slower, warm and cold, where asked at once they cost nothing
-// there. An ascending ROWS through a table lost with them spread (1.38 to 1.62 ms, median
-// 1.43, against 1.31 to 1.57, 1.35) and asks at once as well (widemix_blocks).
+// A ROWS in random order that meets most lines of a column is read faster in storage order,
+// as an ascending one is, and the sums need the terms in ROWS order only. In the 64-bit
+// builds, through a column table or without one, ROWS then goes in chunks of sortchunk
+// entries, each chunk sorted in the row table by row, each entry its row times 2^10 plus
+// its place in the chunk. A block of four columns reads a chunk's rows in that order,
+// asking ahead as for an ascending ROWS, into a buffer at their places, then adds the
+// buffer's terms in ROWS order. 4000 x 4000 A in 4 KiB pages, 1000 rows in random order and
+// 1000 columns, cold, the fifth Zen generation, the median of 16 to 24 calls each,
+// interleaved with reading in ROWS order (four runs): 0.98, 0.93, 1.24, 1.25 ms against
+// 1.13, 1.13, 1.75, 1.45; 1000 x 4000 with 500 rows and 300 columns the same cold and warm.
+// Without a column table the columns follow one another, and in the machine's fast phases
+// the sweep of the next block's lines in ROWS order (widemix_blocks) read them faster: all
+// 4000 columns 4.47, 4.68, 4.47 ms sorted against 4.16, 4.35, 4.12 in three runs. In its
+// slow phases, which slow the reads that jump about the most, the sorted chunks read as
+// fast as an ascending ROWS: in kernels_bench, cold, six runs of each build in turn with
+// the read limit at 12.3 GB/s (2026-12-15), the median at AVX2 / AVX-512 9.50 / 9.71 ms
+// against 13.9 / 13.9 in 4 KiB pages and 8.52 / 8.49 against 10.9 / 11.0 in 2 MiB pages, an
+// ascending ROWS 9.0 to 9.4 in the same runs: 7 per cent lost in the fast phases against 30
+// gained in the slow, so both sort. As through a table in random order, a line of each page
+// of the block after the next is asked for, all at the block's start: in kernels_bench,
+// cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where
+// spreading the asks over the block's entries (as widemix_blocks once did) gave 1.55 to
+// 1.85 in the same runs and 1.47 to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight
+// earlier ones, and in 2 MiB pages 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000
+// x 4000 with 500 rows and 300 columns 10 to 15 per cent slower, warm and cold, where asked
+// at once they cost nothing there. An ascending ROWS through a table lost with them spread
+// (1.38 to 1.62 ms, median 1.43, against 1.31 to 1.57, 1.35) and asks at once as well
+// (widemix_blocks).
 const int sortchunk = 1024;
 const int sortshift = 10;                               // sortchunk = 2^sortshift
 
@@ -226,7 +232,8 @@ void unsortchunks(Index* rowtable, Index r, double* buffer)
 }
 
 // The blocks of four columns through the sorted chunks; returns the first column left.
-template <typename V, typename Index>
+// Table: there is a column table.
+template <typename V, bool Table, typename Index>
 MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowtable, Index r,
                                     const Index* coltable, Index l, const double* x, double* y,
                                     double* buffer)
@@ -238,8 +245,9 @@ MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowta
         const double* column[K * sizeof(V) / sizeof(double)];
         const double* next[K * sizeof(V) / sizeof(double)];
         const double* after[K * sizeof(V) / sizeof(double)];
-        widemix_blockcols<true>(a, m, coltable, l, j, kw, column, next, after);
-        askpages(after, kw, static_cast<int64_t>(m));
+        widemix_blockcols<Table>(a, m, coltable, l, j, kw, column, next, after);
+        if constexpr (Table)
+            askpages(after, kw, static_cast<int64_t>(m));
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
@@ -280,10 +288,11 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, Index* rowtable, Ind
     const bool ordered = readsinorder(rowtable, r, m);
     Index j = 0;
     if constexpr (sizeof(Index) == 8) {
-        if (coltable && sortchunks(m, r, l, whole, ordered)) {
+        if (sortchunks(m, r, l, whole, ordered)) {
             alignas(64) double buffer[sortchunk * 2 * sizeof(V) / sizeof(double)];
             sortchunks_in(rowtable, r);
-            j = widemix_sorted<V>(a, m, rowtable, r, coltable, l, x, y, buffer);
+            j = coltable ? widemix_sorted<V, true>(a, m, rowtable, r, coltable, l, x, y, buffer)
+                         : widemix_sorted<V, false>(a, m, rowtable, r, coltable, l, x, y, buffer);
             unsortchunks(rowtable, r, buffer);
         }
     }

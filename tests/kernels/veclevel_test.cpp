@@ -128,10 +128,10 @@ TEST(VectorLevels, WidemixMatchesTheScalarLoop)
     }
 }
 
-// A row table in random order over a tall A, through a column table long enough that the
-// row table is read in sorted chunks: more than one chunk, the last one short, repeated
-// rows, and columns left over for the narrower blocks and the scalar loop. The table is
-// left as it was given.
+// A row table in random order over a tall A, with enough columns, through a column table
+// and without one, that the row table is read in sorted chunks: more than one chunk, the
+// last one short, repeated rows, and columns left over for the narrower blocks and the
+// scalar loop. The table is left as it was given.
 TEST(VectorLevels, WidemixReadsRandomRowsInChunks)
 {
     std::mt19937 g(5);
@@ -164,6 +164,7 @@ TEST(VectorLevels, WidemixReadsRandomRowsInChunks)
                                       static_cast<uint64_t>(r), ucoltable.data(), static_cast<uint64_t>(l),
                                       x.data(), gotu.data());
         widemix_rows_at<int64_t>(level, a.data(), m, n, rowtable.data(), r, x.data(), gotrows.data());
+        EXPECT_EQ(rowtable, given) << "level " << level << " without COLS";
         EXPECT_TRUE(samebits(got, want) && samebits(gotu, want)) << "level " << level << " with COLS";
         EXPECT_TRUE(samebits(gotrows, wantrows)) << "level " << level;
     }
