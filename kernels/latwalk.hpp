@@ -456,7 +456,7 @@ MIXFILT_INLINE bool latwalk_bycycle(const latwalk& wk, int32_t m, int32_t p)
 // against 477 / 479, k = 4 284 / 303 against 496 / 494, k = 2 266 / 269 against 398 / 313;
 // 9 x 9 at k = 4 103 / 106 against 135 / 145, k = 3 105 / 106 against 117 / 119; 5 x 5 at k
 // = 4 57 / 59 against 71 / 62. Where the columns hold less they lost: 3 x 3 at k = 2 to 4
-// (0.6 to 1.1 MiB) 37 to 45 against 31 to 33 ms, 9 x 9 at k = 2 (1.2 MiB) the same. Bands of
+// (0.6 to 1.1 MiB) 37 to 45 against 29 to 33 ms, 9 x 9 at k = 2 (1.2 MiB) the same. Bands of
 // 512 rows gained less (17 x 17 at k = 4 288 / 295 ms), and lost more at 5 x 5.
 const int64_t latwalk_bandrows = 1024;
 const int64_t latwalk_bandbytes = int64_t(5) << 18;

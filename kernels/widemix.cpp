@@ -176,7 +176,7 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // fast as an ascending ROWS: in kernels_bench, cold, six runs of each build in turn with
 // the read limit at 12.3 GB/s (2026-12-15), the median at AVX2 / AVX-512 9.50 / 9.71 ms
 // against 13.9 / 13.9 in 4 KiB pages and 8.52 / 8.49 against 10.9 / 11.0 in 2 MiB pages, an
-// ascending ROWS 9.0 to 9.4 in the same runs: 7 per cent lost in the fast phases against 30
+// ascending ROWS 8.8 to 9.9 minutes later: 7 per cent lost in the fast phases against 30
 // gained in the slow, so both sort. As through a table in random order, a line of each page
 // of the block after the next is asked for, all at the block's start: in kernels_bench,
 // cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where
