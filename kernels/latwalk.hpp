@@ -477,6 +477,20 @@ int64_t latwalk_band(const latwalk& wk, int32_t m, int32_t n, int32_t p, int32_t
     return (band + block - 1) / block * block;
 }
 
+// A chain of a filter of at most outq columns whose taps keep to one image column (S12 = 0)
+// asks for the lines of its own output blocks outahead blocks ahead, with the intent to
+// write, at AVX2 and AVX-512 (the levels measured): its stores would otherwise wait for
+// each line to come from memory. latfiltS, cold, on the fifth Zen generation (2026-12), in
+// a slow hour (read limit 12 GB/s), each point's builds in turn, five or six runs, medians
+// against not asking, ms: AVX-512, 4096 x 4096, 5 x 5 at steps 2 / 3 / 4 59.4 / 60.2 / 58.2
+// to 51.2 / 51.0 / 50.8, 3 x 3 at steps 1 / 2 / 3 28.7 / 37.0 / 37.9 to 27.4 / 29.7 / 34.4;
+// AVX2 5 x 5 on 4096 x 4096 63.8 to 56.9, on 1024 x 1024 4.35 to 4.10; AVX-512 on 1024 x
+// 1024 and 256 x 256 the same within the noise. One, two and eight blocks ahead gained less
+// than four. Not for 9 x 9 (91.2 to 108.6 at step 3), nor for latfilt on [k 1; -1 k],
+// whose taps cross columns (5 x 5 on 4096 x 4096 45.4 to 49.3, 3 x 3 the same).
+const int64_t latwalk_outahead = 4;
+const int32_t latwalk_outq = 5;
+
 // Every output sample, in chains of up to T output columns: the columns fall into
 // gcd(S11, N) cycles under adding S11, each cut into chains of T consecutive ones (with
 // S11 = 0, N cycles of one column). In column t of a chain the output rows are those of
@@ -504,6 +518,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t cycles = latwalk_cycles(wk, m, n), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
+    const bool askout = sizeof(V) >= 32 && wk.s12m == 0 && q <= latwalk_outq;
     // The chain of cycle first from position a on, over the rows from .. to-1 (whole blocks;
     // to = M: the rows below them too), which asks for the rows of the next one, of cycle
     // nfirst from position nat on, when there is one (more). Inlined into both
@@ -573,6 +588,10 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                 if (row + R * w <= rows)
                     prefetchrunnear(x + askcol[k] + row, R * w);
             }
+            if (askout)
+                for (int t = 0; t < tn; ++t)
+                    if (o[t] + (latwalk_outahead + 1) * R * w <= rows)
+                        prefetchrunwrite(yc[t] + o[t] + latwalk_outahead * R * w, R * w);
             latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
             down(R * w);
         }

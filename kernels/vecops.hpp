@@ -103,6 +103,15 @@ MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
         prefetchlinenear(p + e);
 }
 
+// The same for lines about to be written: each asked for into the first level with the
+// intent to write, so that the stores find it there and owned (the lattice walk's chains,
+// for their own output blocks a few blocks ahead).
+MIXFILT_INLINE void prefetchrunwrite(double* p, int64_t count)
+{
+    for (int64_t e = 0; e < count; e += 8)
+        __builtin_prefetch(p + e, 1, 3);
+}
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 
