@@ -177,9 +177,10 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // the read limit at 12.3 GB/s (2026-12-15), the median at AVX2 / AVX-512 9.50 / 9.71 ms
 // against 13.9 / 13.9 in 4 KiB pages and 8.52 / 8.49 against 10.9 / 11.0 in 2 MiB pages, an
 // ascending ROWS 8.8 to 9.9 minutes later: 7 per cent lost in the fast phases against 30
-// gained in the slow, so both sort. As through a table in random order, a line of each page
-// of the block after the next is asked for, all at the block's start: in kernels_bench,
-// cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where
+// gained in the slow, so both sort. Through a table, as in random order, a line of each
+// page of the block after the next is asked for, all at the block's start (without one
+// the block's columns follow the last, and are not asked for so; see widemix_blocks): in
+// kernels_bench, cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where
 // spreading the asks over the block's entries (as widemix_blocks once did) gave 1.55 to
 // 1.85 in the same runs and 1.47 to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight
 // earlier ones, and in 2 MiB pages 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000
