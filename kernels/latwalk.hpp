@@ -480,14 +480,15 @@ int64_t latwalk_band(const latwalk& wk, int32_t m, int32_t n, int32_t p, int32_t
 // A chain of a filter of at most outq columns whose taps keep to one image column (S12 = 0)
 // asks for the lines of its own output blocks outahead blocks ahead, into the first-level
 // cache (prefetchrunwrite), at AVX2 and AVX-512 (the levels measured): its stores would
-// otherwise wait for each line to come from memory. latfiltS, cold, on the fifth Zen generation (2026-12), in
-// a slow hour (read limit 12 GB/s), each point's builds in turn, five or six runs, medians
-// against not asking, ms: AVX-512, 4096 x 4096, 5 x 5 at steps 2 / 3 / 4 59.4 / 60.2 / 58.2
-// to 51.2 / 51.0 / 50.8, 3 x 3 at steps 1 / 2 / 3 28.7 / 37.0 / 37.9 to 27.4 / 29.7 / 34.4;
-// AVX2 5 x 5 on 4096 x 4096 63.8 to 56.9, on 1024 x 1024 4.35 to 4.10; AVX-512 on 1024 x
-// 1024 and 256 x 256 the same within the noise. One, two and eight blocks ahead gained less
-// than four. Not for 9 x 9 (91.2 to 108.6 at step 3), nor for latfilt on [k 1; -1 k],
-// whose taps cross columns (5 x 5 on 4096 x 4096 45.4 to 49.3, 3 x 3 the same).
+// otherwise wait for each line to come from memory. latfiltS, cold, on the fifth Zen
+// generation (2026-12), in a slow hour (read limit 12 GB/s), each point's builds in turn,
+// five or six runs, medians against not asking, ms: AVX-512, 4096 x 4096, 5 x 5 at steps 2
+// / 3 / 4 59.4 / 60.2 / 58.2 to 51.2 / 51.0 / 50.8, 3 x 3 at steps 1 / 2 / 3 28.7 / 37.0 /
+// 37.9 to 27.4 / 29.7 / 34.4; AVX2 5 x 5 on 4096 x 4096 63.8 to 56.9, on 1024 x 1024 4.35
+// to 4.10; AVX-512 on 1024 x 1024 and 256 x 256 the same within the noise. One, two and
+// eight blocks ahead gained less than four. Not for 9 x 9 (91.2 to 108.6 at step 3), nor
+// for latfilt on [k 1; -1 k], whose taps cross columns (5 x 5 on 4096 x 4096 45.4 to 49.3,
+// 3 x 3 the same).
 const int64_t latwalk_outahead = 4;
 const int32_t latwalk_outq = 5;
 

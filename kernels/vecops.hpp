@@ -107,11 +107,11 @@ MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
 // chains, for their own output blocks a few blocks ahead). The x86-64 builds do not assume
 // the instruction that asks for a line to own it (PREFETCHW), and the compiler then emits
 // the first-level read prefetch: the stores find the lines in the first level, not yet
-// owned, and it is that which measured faster (latwalk_outahead). PREFETCHW itself, which
-// every processor with AVX-512 has, measured the same within the noise: latfiltS on 4096 x
-// 4096, AVX-512, cold, on the fifth Zen generation, five runs of each build in turn, the
-// medians against the read prefetch, 5 x 5 at step 2 49.0 against 54.7 ms, at step 4 55.8
-// against 55.5, 3 x 3 at step 2 31.2 against 29.7.
+// owned, and it is that which measured faster (latwalk_outahead). PREFETCHW itself
+// measured the same within the noise: latfiltS on 4096 x 4096, AVX-512, cold, on the fifth
+// Zen generation, five runs of each build in turn, the medians against the read prefetch,
+// 5 x 5 at step 2 49.0 against 54.7 ms, at step 4 55.8 against 55.5, 3 x 3 at step 2 31.2
+// against 29.7.
 MIXFILT_INLINE void prefetchrunwrite(double* p, int64_t count)
 {
     for (int64_t e = 0; e < count; e += 8)
