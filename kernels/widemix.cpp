@@ -178,16 +178,16 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // against 13.9 / 13.9 in 4 KiB pages and 8.52 / 8.49 against 10.9 / 11.0 in 2 MiB pages, an
 // ascending ROWS 8.8 to 9.9 minutes later: 7 per cent lost in the fast phases against 30
 // gained in the slow, so both sort. Through a table, as in random order, a line of each
-// page of the block after the next is asked for, all at the block's start (without one
-// the block's columns follow the last, and are not asked for so; see widemix_blocks): in
-// kernels_bench, cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where
-// spreading the asks over the block's entries (as widemix_blocks once did) gave 1.55 to
-// 1.85 in the same runs and 1.47 to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight
-// earlier ones, and in 2 MiB pages 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000
-// x 4000 with 500 rows and 300 columns 10 to 15 per cent slower, warm and cold, where asked
-// at once they cost nothing there. An ascending ROWS through a table lost with them spread
-// (1.38 to 1.62 ms, median 1.43, against 1.31 to 1.57, 1.35) and asks at once as well
-// (widemix_blocks).
+// page of the block after the next is asked for, all at the block's start (without one the
+// block's columns follow the last, and are not asked for so; see widemix_blocks): in
+// kernels_bench, cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six
+// runs, where spreading the asks over the block's entries (as widemix_blocks once did) gave
+// 1.55 to 1.85 in the same runs and 1.47 to 1.94 (median 1.58) against 1.65 to 2.09 (1.80)
+// in eight earlier ones, and in 2 MiB pages 1.44 to 1.61 against 1.56 to 2.27; spread, it
+// made 1000 x 4000 with 500 rows and 300 columns 10 to 15 per cent slower, warm and cold,
+// where asked at once they cost nothing there. An ascending ROWS through a table lost with
+// them spread (1.38 to 1.62 ms, median 1.43, against 1.31 to 1.57, 1.35) and asks at once
+// as well (widemix_blocks).
 const int sortchunk = 1024;
 const int sortshift = 10;                               // sortchunk = 2^sortshift
 
