@@ -238,7 +238,18 @@ MIXFILT_INLINE void blocktaps_slide(V (*s)[R])
 
 // A window asks for the samples of the step windowask steps on: the lattice walk, 512 x 512
 // image, cold, AVX-512, on the fifth Zen generation, the fastest of five runs, latfiltS
-// 5 x 5 0.31, 0.27 and 0.29 ms asking 4, 8 and 16 steps on.
+// 5 x 5 0.31, 0.27 and 0.29 ms asking 4, 8 and 16 steps on. It asks as far ahead for the
+// output block that leaves then, into the first-level cache (prefetchrunwrite), whose
+// stores would otherwise wait for each line to come from memory. Cold, AVX-512, on the
+// fifth Zen generation (2026-12), in a slow hour (read limit 10.7 GB/s), the median of four
+// to eight runs of 30 calls of each build in turn, ms, against not asking: latfiltS at step
+// 2, 256 x 256 5 x 5 0.374 to 0.321, 3 x 3 0.158 to 0.140; 512 x 512 5 x 5 1.34 to 1.05,
+// 7 x 7 1.46 to 1.06, 3 x 3 0.640 to 0.580, at step 3 0.636 to 0.592; latfilt on [2 1; -1
+// 2], 256 x 256 5 x 5 0.326 to 0.271, 512 x 512 3 x 3 0.669 to 0.600; dilfilt at step 2,
+// 512 x 512 3 x 3 0.570 to 0.461, 5 x 5 1.07 to 1.01, 256 x 256 5 x 5 0.256 to 0.242.
+// Asking 4 or 16 steps on did about as well. Warm, the median of eight runs, they cost up
+// to 4 per cent (latfiltS 256 x 256 3 x 3 0.0504 against 0.0527 ms), and gained at 512 x
+// 512, which the second level does not hold (5 x 5 0.777 against 0.655).
 const int blocktaps_windowask = 8;
 
 // A window walks a span of at most windowspan positions over all the bands of rows before

@@ -112,9 +112,12 @@ MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p
         V s[Q][R] = {};
         int64_t xq = xc + lo * colstep + i;             // the first tap of the step
         for (int64_t e = lo; e < end; ++e) {
-            // The rows new to this band, those of the last tap, blocktaps_windowask steps on.
+            // The rows new to this band, those of the last tap, and the output block that
+            // leaves, blocktaps_windowask steps on.
             if (e + blocktaps_windowask < end)
                 prefetchrun(x + xq + blocktaps_windowask * colstep + (p - 1) * rowstep, R * w);
+            if (e - (Q - 1) + blocktaps_windowask >= lo && e - (Q - 1) + blocktaps_windowask < hi)
+                prefetchrunwrite(yc + (e - (Q - 1) + blocktaps_windowask) * ystep + i, R * w);
             const blocktaps column = {x, xq, rowstep, h + (Q - 1) * p + (p - 1), -1, -p, p};
             blocktaps_add<V, Q, R, true>(column, s);
             if (e >= lo + Q - 1) {

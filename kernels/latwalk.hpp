@@ -283,7 +283,8 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 //
 // The band of rows of the step blocktaps_windowask steps on is asked for and, when a
 // filter column's taps move across columns, the band of its last tap (latfilt 5 x 5, cold,
-// 0.37 to 0.32 ms with it).
+// 0.37 to 0.32 ms with it); so is the output block that leaves that many steps on
+// (blocktaps_windowask).
 //
 // Up to count bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1
 // of the cycle; returns the row after the last.
@@ -307,8 +308,10 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
         int32_t r = static_cast<int32_t>((r0 + i + enter % rows * s21) % rows);
         ptrdiff_t ca = c, yo = static_cast<ptrdiff_t>(jleave) * m;
         int32_t ra = r, o = static_cast<int32_t>((i + leave % rows * s21) % rows);
+        ptrdiff_t ya = yo;
+        int32_t oa = o;
         for (int k = 0; k < blocktaps_windowask; ++k)
-            latwalk_back(wk, m, &ca, &ra);
+            latwalk_back(wk, m, &ca, &ra), latwalk_back(wk, m, &ya, &oa);
         for (int64_t done = leave; done >= lo; --done) {
             if (ra + R * w <= rows)
                 prefetchrun(x + ca + ra, R * w);
@@ -318,6 +321,8 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
                 if (rl + R * w <= rows)
                     prefetchrun(x + cl + rl, R * w);
             }
+            if (oa + R * w <= rows)
+                prefetchrunwrite(y + ya + oa, R * w);
             latwalk_column<V, Q, R>(x, m, h, p, c, r, 0, Q, wk, bd, s);
             if (done < hi)
                 latwalk_store<V, R>(y + yo, m, o, s[Q - 1]);
@@ -325,6 +330,7 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
             latwalk_back(wk, m, &c, &r);
             latwalk_back(wk, m, &ca, &ra);
             latwalk_back(wk, m, &yo, &o);
+            latwalk_back(wk, m, &ya, &oa);
         }
     }
     return i;
