@@ -74,12 +74,29 @@ MIXFILT_INLINE void prefetchline(const double* p)
     __builtin_prefetch(p, 0, 2);
 }
 
-// Asks as above for the lines of the count doubles from p on, one every 8 doubles from p
-// (when p does not start a line, the line of the run's end can be left out).
-MIXFILT_INLINE void prefetchrun(const double* p, int64_t count)
+// Asks with the given hint for every line of the count doubles from p on: one every 8
+// doubles from p and, when p does not start a line, the line of the run's end, one more.
+// The filters' blocks mostly start inside a line, and their runs of 4 or 8 lines had left
+// the last to be read from memory. AVX-512, cold, on the fifth Zen generation (2026-12),
+// the median of four or five runs of 12 to 30 calls of each build in turn, ms: latfiltS at
+// step 2, through the window, 256 x 256 5 x 5 0.314 to 0.188, 3 x 3 0.129 to 0.123, 500 x
+// 500 5 x 5 1.17 to 0.83, 512 x 512 5 x 5 0.98 to 0.69, 3 x 3 0.491 to 0.469; latfilt on
+// [2 1; -1 2] 256 x 256 5 x 5 0.281 to 0.230; dilfilt 512 x 512 3 x 3 0.460 to 0.402; in
+// chains, 4096 x 4096 5 x 5 49.5 to 44.2, 3 x 3 29.1 to 26.3, 1024 x 1024 9 x 9 and 2048 x
+// 2048 5 x 5 within the noise. Warm, 256 x 256 5 x 5 0.105 against 0.097.
+template <int Write, int Locality>
+MIXFILT_INLINE void prefetchlines(const double* p, int64_t count)
 {
     for (int64_t e = 0; e < count; e += 8)
-        prefetchline(p + e);
+        __builtin_prefetch(p + e, Write, Locality);
+    if ((reinterpret_cast<uintptr_t>(p) & 63) != 0)
+        __builtin_prefetch(p + count - 1, Write, Locality);
+}
+
+// Asks as above for the lines of the count doubles from p on (prefetchlines).
+MIXFILT_INLINE void prefetchrun(const double* p, int64_t count)
+{
+    prefetchlines<0, 2>(p, count);
 }
 
 // Asks for the line at p into the first-level cache, for a read that comes soon after:
@@ -99,23 +116,21 @@ MIXFILT_INLINE void prefetchlinenear(const double* p)
 // on, more lines for longer, and were slower so (latfilt 5 x 5 0.32 to 0.39 ms).
 MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
 {
-    for (int64_t e = 0; e < count; e += 8)
-        prefetchlinenear(p + e);
+    prefetchlines<0, 3>(p, count);
 }
 
-// The same for lines about to be written, with the hint that they are (the lattice walk's
-// chains, for their own output blocks a few blocks ahead). The x86-64 builds do not assume
-// the instruction that asks for a line to own it (PREFETCHW), and the compiler then emits
-// the first-level read prefetch: the stores find the lines in the first level, not yet
-// owned, and it is that which measured faster (latwalk_outahead). PREFETCHW itself
-// measured the same within the noise: latfiltS on 4096 x 4096, AVX-512, cold, on the fifth
-// Zen generation, five runs of each build in turn, the medians against the read prefetch,
-// 5 x 5 at step 2 49.0 against 54.7 ms, at step 4 55.8 against 55.5, 3 x 3 at step 2 31.2
-// against 29.7.
+// The same for lines about to be written, with the hint that they are (the filters'
+// chains and windows, for their own output blocks a few blocks or steps ahead). The x86-64
+// builds do not assume the instruction that asks for a line to own it (PREFETCHW), and the
+// compiler then emits the first-level read prefetch: the stores find the lines in the first
+// level, not yet owned, and it is that which measured faster (latwalk_outahead). PREFETCHW
+// itself measured the same within the noise: latfiltS on 4096 x 4096, AVX-512, cold, on the
+// fifth Zen generation, five runs of each build in turn, the medians against the read
+// prefetch, 5 x 5 at step 2 49.0 against 54.7 ms, at step 4 55.8 against 55.5, 3 x 3 at step
+// 2 31.2 against 29.7.
 MIXFILT_INLINE void prefetchrunwrite(double* p, int64_t count)
 {
-    for (int64_t e = 0; e < count; e += 8)
-        __builtin_prefetch(p + e, 1, 3);
+    prefetchlines<1, 3>(p, count);
 }
 
 #if defined(__x86_64__)
