@@ -83,7 +83,7 @@ MIXFILT_INLINE void prefetchline(const double* p)
 // 500 5 x 5 1.17 to 0.83, 512 x 512 5 x 5 0.98 to 0.69, 3 x 3 0.491 to 0.469; latfilt on
 // [2 1; -1 2] 256 x 256 5 x 5 0.281 to 0.230; dilfilt 512 x 512 3 x 3 0.460 to 0.402; in
 // chains, 4096 x 4096 5 x 5 49.5 to 44.2, 3 x 3 29.1 to 26.3, 1024 x 1024 9 x 9 and 2048 x
-// 2048 5 x 5 within the noise. Warm, 256 x 256 5 x 5 0.105 against 0.097.
+// 2048 5 x 5 within the noise. Warm, 256 x 256 5 x 5 0.105 to 0.097.
 template <int Write, int Locality>
 MIXFILT_INLINE void prefetchlines(const double* p, int64_t count)
 {
