@@ -249,7 +249,9 @@ MIXFILT_INLINE void blocktaps_slide(V (*s)[R])
 // 512 x 512 3 x 3 0.570 to 0.461, 5 x 5 1.07 to 1.01, 256 x 256 5 x 5 0.256 to 0.242.
 // Asking 4 or 16 steps on did about as well. Warm, the median of eight runs, they cost up
 // to 4 per cent (latfiltS 256 x 256 3 x 3 0.0504 against 0.0527 ms), and gained at 512 x
-// 512, which the second level does not hold (5 x 5 0.777 against 0.655).
+// 512, which the second level does not hold (5 x 5 0.777 against 0.655). Once every line of
+// each run was asked for (prefetchlines) they still counted: 5 x 5 on 256 x 256 0.305 ms
+// without them against 0.216, 7 x 7 on 512 x 512 1.47 against 1.11.
 const int blocktaps_windowask = 8;
 
 // A window walks a span of at most windowspan positions over all the bands of rows before

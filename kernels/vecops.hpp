@@ -93,7 +93,8 @@ MIXFILT_INLINE void prefetchlines(const double* p, int64_t count)
         __builtin_prefetch(p + count - 1, Write, Locality);
 }
 
-// Asks as above for the lines of the count doubles from p on (prefetchlines).
+// Asks for every line of the count doubles from p on (prefetchlines), to be kept in the
+// second-level cache (prefetchline).
 MIXFILT_INLINE void prefetchrun(const double* p, int64_t count)
 {
     prefetchlines<0, 2>(p, count);
