@@ -116,8 +116,9 @@ MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p
             // leaves, blocktaps_windowask steps on.
             if (e + blocktaps_windowask < end)
                 prefetchrun(x + xq + blocktaps_windowask * colstep + (p - 1) * rowstep, R * w);
-            if (e - (Q - 1) + blocktaps_windowask >= lo && e - (Q - 1) + blocktaps_windowask < hi)
-                prefetchrunwrite(yc + (e - (Q - 1) + blocktaps_windowask) * ystep + i, R * w);
+            const int64_t leaves = e - (Q - 1) + blocktaps_windowask;     // its position
+            if (leaves >= lo && leaves < hi)
+                prefetchrunwrite(yc + leaves * ystep + i, R * w);
             const blocktaps column = {x, xq, rowstep, h + (Q - 1) * p + (p - 1), -1, -p, p};
             blocktaps_add<V, Q, R, true>(column, s);
             if (e >= lo + Q - 1) {
