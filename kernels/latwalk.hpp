@@ -282,9 +282,23 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // output column, not the same rows.
 //
 // The band of rows of the step blocktaps_windowask steps on is asked for and, when a
-// filter column's taps move across columns, the band of its last tap (latfilt 5 x 5, cold,
-// 0.37 to 0.32 ms with it); so is the output block that leaves that many steps on
-// (blocktaps_windowask).
+// filter column's taps move across columns, the band of each of its other taps; so is the
+// output block that leaves that many steps on (blocktaps_windowask). Across columns, the
+// first tap's band alone left most of the columns that the other taps read unasked: a
+// cycle's steps move by S11 columns and its taps by S12, so at S11 = 2 and S12 = 1 the odd
+// tap offsets fall between the first taps of every step. latfilt on [k 1; -1 k], cold,
+// AVX-512, on the fifth Zen generation (2026-12), medians of eight runs of each build in
+// turn against asking for the first and last taps only, ms: 512 x 512, 5 x 5 at k = 2 1.15
+// to 0.84; 256 x 256, 5 x 5 at k = 3 0.222 to 0.190, k = 4 0.237 to 0.208, k = 1 and 2 and
+// 3 x 3 the same within 6 per cent; in six runs, 512 x 512 7 x 7 at k = 3 2.60 to 1.42.
+// Warm, where the image is in the second-level cache, they cost 256 x 256 5 to 9 per cent
+// (5 x 5 at k = 2 0.098 to 0.103) and gain at 512 x 512 (5 x 5 at k = 2 0.73 to 0.64).
+// A tall filter of 33 rows and 5 columns on 512 x 512 at k = 2 lost 7 per cent cold (2.55
+// to 2.74 ms, two sets of runs); 65 rows on 256 x 256 gained in one set and lost in the
+// other. Asking only for the taps whose columns the steps before had not read was slower on
+// the square filters (512 x 512 5 x 5 at k = 2 0.76 against 0.69 ms), and so was asking for
+// those and the two end lines of the others' bands (7 x 7 at k = 3 1.34 against 1.27, 256 x
+// 256 5 x 5 at k = 4 0.243 against 0.194); neither gained on the tall ones.
 //
 // Up to count bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1
 // of the cycle; returns the row after the last.
@@ -298,8 +312,6 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
     const int64_t s11 = wk.s11m / m, s21 = wk.s21;
     const int64_t enter = hi - 1, leave = hi + Q - 2;                // the positions of step 0
     const int64_t jenter = (first + enter * s11) % cols, jleave = (first + leave % cols * s11) % cols;
-    const ptrdiff_t lastcol = static_cast<ptrdiff_t>((p - 1) % cols * (wk.s12m / m) % cols) * m;
-    const int64_t lastrow = (p - 1) % rows * wk.s22 % rows;
     for (; i + R * w <= rows && count > 0; i += R * w, --count) {
         V s[Q][R] = {};
         // The first tap of the step (c, r), of the asked step (ca, ra), and the output block
@@ -316,10 +328,14 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
             if (ra + R * w <= rows)
                 prefetchrun(x + ca + ra, R * w);
             if (bd.dcol != 0) {
-                const ptrdiff_t cl = ca - lastcol < 0 ? ca - lastcol + wk.mn : ca - lastcol;
-                const int64_t rl = ra - lastrow < 0 ? ra - lastrow + rows : ra - lastrow;
-                if (rl + R * w <= rows)
-                    prefetchrun(x + cl + rl, R * w);
+                ptrdiff_t cl = ca;
+                int64_t rl = ra;
+                for (int32_t l = 1; l < p; ++l) {       // the moves of latfilt's taps
+                    cl = cl < wk.s12m ? cl - wk.s12m + wk.mn : cl - wk.s12m;
+                    rl = rl < wk.s22 ? rl - wk.s22 + rows : rl - wk.s22;
+                    if (rl + R * w <= rows)
+                        prefetchrun(x + cl + rl, R * w);
+                }
             }
             if (oa + R * w <= rows)
                 prefetchrunwrite(y + ya + oa, R * w);
