@@ -294,8 +294,8 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // Warm, where the image is in the second-level cache, they cost 256 x 256 5 to 9 per cent
 // (5 x 5 at k = 2 0.098 to 0.103) and gain at 512 x 512 (5 x 5 at k = 2 0.73 to 0.64).
 // A tall filter of 33 rows and 5 columns on 512 x 512 at k = 2 lost 7 per cent cold (2.55
-// to 2.74 ms, two sets of runs); 65 rows on 256 x 256 gained in one set and lost in the
-// other. Asking only for the taps whose columns the steps before had not read was slower on
+// to 2.76 and 2.57 to 2.74 ms in two sets of runs); 65 rows on 256 x 256 lost in one set and
+// gained in the other. Asking only for the taps whose columns the steps before had not read was slower on
 // the square filters (512 x 512 5 x 5 at k = 2 0.76 against 0.69 ms), and so was asking for
 // those and the two end lines of the others' bands (7 x 7 at k = 3 1.34 against 1.27, 256 x
 // 256 5 x 5 at k = 4 0.243 against 0.194); neither gained on the tall ones.
