@@ -283,22 +283,17 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 //
 // The band of rows of the step blocktaps_windowask steps on is asked for and, when a
 // filter column's taps move across columns, the band of each of its other taps; so is the
-// output block that leaves that many steps on (blocktaps_windowask). Across columns, the
-// first tap's band alone left most of the columns that the other taps read unasked: a
-// cycle's steps move by S11 columns and its taps by S12, so at S11 = 2 and S12 = 1 the odd
-// tap offsets fall between the first taps of every step. latfilt on [k 1; -1 k], cold,
-// AVX-512, on the fifth Zen generation (2026-12), medians of eight runs of each build in
-// turn against asking for the first and last taps only, ms: 512 x 512, 5 x 5 at k = 2 1.15
-// to 0.84; 256 x 256, 5 x 5 at k = 3 0.222 to 0.190, k = 4 0.237 to 0.208, k = 1 and 2 and
-// 3 x 3 the same within 6 per cent; in six runs, 512 x 512 7 x 7 at k = 3 2.60 to 1.42.
-// Warm, where the image is in the second-level cache, they cost 256 x 256 5 to 9 per cent
-// (5 x 5 at k = 2 0.098 to 0.103) and gain at 512 x 512 (5 x 5 at k = 2 0.73 to 0.64).
-// A tall filter of 33 rows and 5 columns on 512 x 512 at k = 2 lost 7 per cent cold (2.55
-// to 2.76 and 2.57 to 2.74 ms in two sets of runs); 65 rows on 256 x 256 lost in one set and
-// gained in the other. Asking only for the taps whose columns the steps before had not read was slower on
-// the square filters (512 x 512 5 x 5 at k = 2 0.76 against 0.69 ms), and so was asking for
-// those and the two end lines of the others' bands (7 x 7 at k = 3 1.34 against 1.27, 256 x
-// 256 5 x 5 at k = 4 0.243 against 0.194); neither gained on the tall ones.
+// output block that leaves that many steps on (blocktaps_windowask). A cycle's steps move
+// by S11 columns and its taps by S12, so the first taps of the steps nearby leave most of
+// the other taps' columns unasked (at S11 = 2 and S12 = 1, the odd tap offsets). latfilt
+// on [k 1; -1 k], cold, AVX-512, on the fifth Zen generation (2026-12), medians of eight
+// runs of each build in turn against asking for the first and last taps only, ms: 512 x
+// 512, 5 x 5 at k = 2 1.15 to 0.84; 256 x 256, 5 x 5 at k = 3 0.222 to 0.190, k = 4 0.237
+// to 0.208, k = 1 and 2 and 3 x 3 the same within 6 per cent; in six runs, 512 x 512 7 x 7
+// at k = 3 2.60 to 1.42. Warm at 256 x 256, whose image stays in the second level, they
+// cost 5 to 9 per cent, and a tall filter (33 x 5 on 512 x 512 at k = 2) lost 7 per cent
+// cold. Asking for fewer, the taps whose columns the steps before had not read, was slower
+// (512 x 512 5 x 5 at k = 2 0.76 against 0.69 ms).
 //
 // Up to count bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1
 // of the cycle; returns the row after the last.
