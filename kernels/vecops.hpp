@@ -121,7 +121,8 @@ MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
 }
 
 // The same for lines about to be written, with the hint that they are (the filters'
-// chains and windows, for their own output blocks a few blocks or steps ahead). The x86-64
+// chains and the lattice window, for their own output blocks a few blocks or steps ahead;
+// dilfilt's window asks for its blocks into the second level). The x86-64
 // builds do not assume the instruction that asks for a line to own it (PREFETCHW), and the
 // compiler then emits the first-level read prefetch: the stores find the lines in the first
 // level, not yet owned, and it is that which measured faster (latwalk_outahead). PREFETCHW
