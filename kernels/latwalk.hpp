@@ -157,6 +157,17 @@ MIXFILT_INLINE void latwalk_back(const latwalk& wk, int32_t m, ptrdiff_t* c, int
         *r += m;
 }
 
+// The same place moved on to the next tap of its filter column, by (S22, S12).
+MIXFILT_INLINE void latwalk_nexttap(const latwalk& wk, int32_t m, ptrdiff_t* c, int32_t* r)
+{
+    *c -= wk.s12m;
+    if (*c < 0)
+        *c += wk.mn;
+    *r -= wk.s22;
+    if (*r < 0)
+        *r += m;
+}
+
 // The taps of one filter column added into the blocks tlo .. thi-1 of a chain of T blocks of
 // R registers: its first tap reads the R * W rows from row rr of the column at offset cc,
 // hu is block tlo's filter column. Each block gets the column's taps in order, each
@@ -324,10 +335,9 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
                 prefetchrun(x + ca + ra, R * w);
             if (bd.dcol != 0) {
                 ptrdiff_t cl = ca;
-                int64_t rl = ra;
-                for (int32_t l = 1; l < p; ++l) {       // the moves of latfilt's taps
-                    cl = cl < wk.s12m ? cl - wk.s12m + wk.mn : cl - wk.s12m;
-                    rl = rl < wk.s22 ? rl - wk.s22 + rows : rl - wk.s22;
+                int32_t rl = ra;
+                for (int32_t l = 1; l < p; ++l) {
+                    latwalk_nexttap(wk, m, &cl, &rl);
                     if (rl + R * w <= rows)
                         prefetchrun(x + cl + rl, R * w);
                 }
