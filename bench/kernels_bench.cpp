@@ -42,6 +42,16 @@ std::vector<double> touched(size_t count, double value = 0.0)
     return std::vector<double>(count, value);
 }
 
+// What the host does to a result as a call starts: the modules create it with
+// mxCreateDoubleMatrix, every element +0.0, just before their kernel fills it (or, for
+// tallmix and widemix, adds into it). Run after a cold call's eviction, so that the call
+// finds its result where that creation leaves it: in the caches when it fits them.
+template <typename... Results>
+auto created(Results&... y)
+{
+    return [&y...] { (std::fill(y.begin(), y.end(), 0.0), ...); };
+}
+
 std::vector<double> randoms(size_t count, std::mt19937_64& rng)
 {
     std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -270,8 +280,9 @@ metlimits met;
 const int PEAKPASSES = 50;
 const size_t COPYN = (size_t(32) << 20) / sizeof(double);
 
-// Times call() once per iteration (the benchmarks' manual time), after prepare() and, for
-// a cold run (the benchmark's second argument), after evict(); neither of those is timed.
+// Times call() once per iteration (the benchmarks' manual time), after, for a cold run (the
+// benchmark's second argument), evict(), and then prepare() (created: what the host does
+// to the result as the call starts); neither of those is timed.
 // Returns the seconds of all the timed calls, and leaves in met the limits that a cold run's
 // calls met (arithmetic: a filter's, with the peak and the copy; the benchmark's first
 // argument is its level).
@@ -289,9 +300,9 @@ double timed(benchmark::State& state, Prepare prepare, Call call, bool arithmeti
         l1fill();
     double total = 0.0, sweeps = 0.0, peaks = 0.0, copies = 0.0;
     for (auto _ : state) {
-        prepare();
         if (cold)
             sweeps += secondsof(evict);
+        prepare();
         const double seconds = secondsof([&] {
             call();
             benchmark::ClobberMemory();
@@ -316,8 +327,6 @@ double timed(benchmark::State& state, Prepare prepare, Call call, bool arithmeti
     }
     return total;
 }
-
-void nothing() {}
 
 // count distinct 1-based indices out of 1 .. bound, in random order, as doubles.
 std::vector<double> pick(Index count, Index bound, std::mt19937_64& rng)
@@ -453,7 +462,7 @@ void BM_tallmix_cols(benchmark::State& state)
     std::mt19937_64 rng(2);
     const Index l = 1000;
     std::vector<double> cols = pick(l, NA, rng), x = randoms(l, rng), y = touched(MA);
-    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
+    const double seconds = timed(state, created(y), [&] {
         if (tallmix_cols_at<Index>(lv, a, MA, NA, cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
     });
@@ -475,7 +484,7 @@ void tallmix_rowscols_bench(benchmark::State& state, bool ordered)
     std::vector<double> y = touched(r);
     std::vector<Index> rowtable(r);
     const double bytes = lines(a, MA, table(rows, MA), table(cols, NA));
-    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
+    const double seconds = timed(state, created(y), [&] {
         if (tallmix_rowscols_at<Index>(lv, a, MA, NA, rows.data(), r, rowtable.data(),
                                        cols.data(), l, x.data(), y.data()) != mix_ok)
             std::abort();
@@ -507,7 +516,7 @@ void widemix_rows_bench(benchmark::State& state, bool ordered)
         std::sort(rows.begin(), rows.end());
     std::vector<Index> rowtable = table(rows, MA);
     const double bytes = lines(a, MA, rowtable, iota(NA));
-    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); },
+    const double seconds = timed(state, created(y),
           [&] { widemix_rows_at<Index>(lv, a, MA, NA, rowtable.data(), r, x.data(), y.data()); });
     gatherrate(state, bytes, seconds);
 }
@@ -534,7 +543,7 @@ void BM_widemix_rowscols(benchmark::State& state)
     std::vector<double> y = touched(l);
     std::vector<Index> rowtable = table(rows, MA), coltable = table(cols, NA);
     const double bytes = lines(a, MA, rowtable, coltable);
-    const double seconds = timed(state, [&] { std::fill(y.begin(), y.end(), 0.0); }, [&] {
+    const double seconds = timed(state, created(y), [&] {
         widemix_rowscols_at<Index>(lv, a, MA, rowtable.data(), r, coltable.data(), l,
                                    x.data(), y.data());
     });
@@ -574,7 +583,7 @@ void BM_cscslice(benchmark::State& state)
     // the line of pr of each entry found (the few lines of jc searched are not counted).
     const double bytes = 16.0 * static_cast<double>(nnz) + 64.0 * static_cast<double>(k);
 
-    timed(state, nothing, [&] {
+    timed(state, created(vals, cols), [&] {
         Index kk = cscslice_count_at<Index>(lv, ir.data(), nnz, r);
         cscslice_fill_at<Index>(lv, n, jc.data(), ir.data(), pr.data(), r, kk, vals.data(), cols.data());
     });
@@ -592,7 +601,7 @@ void BM_broadplus(benchmark::State& state)
     const Index m = 4000, n = 4000;
     std::vector<double> x = randoms(static_cast<size_t>(m * n), rng), v = randoms(n, rng);
     std::vector<double> y = touched(static_cast<size_t>(m * n));
-    timed(state, nothing, [&] { broadplus_at<Index>(lv, x.data(), m, n, v.data(), y.data()); });
+    timed(state, created(y), [&] { broadplus_at<Index>(lv, x.data(), m, n, v.data(), y.data()); });
     rate(state, "GB/s", 16.0 * m * n);
 }
 
@@ -618,7 +627,7 @@ void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambd
     if (setup(lambda, taps, taps, &plan) != lat_ok)
         std::abort();
     const double seconds =
-        timed(state, nothing, [&] { run(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); }, true);
+        timed(state, created(y), [&] { run(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); }, true);
     filterrate(state, lv, 2.0 * taps * taps * m * n, 16.0 * m * n, seconds);
 }
 
@@ -673,7 +682,7 @@ void dilfilt_bench(benchmark::State& state, int64_t side, int64_t taps = FP, int
         std::abort();
     std::vector<double> y = touched(static_cast<size_t>(plan.my * plan.ny));
     const double seconds =
-        timed(state, nothing, [&] { dilfilt_at(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); }, true);
+        timed(state, created(y), [&] { dilfilt_at(lv, x.data(), m, n, h.data(), taps, taps, &plan, y.data()); }, true);
     filterrate(state, lv, 2.0 * taps * taps * static_cast<double>(plan.my * plan.ny),
                8.0 * static_cast<double>(m * n + plan.my * plan.ny), seconds);
 }
