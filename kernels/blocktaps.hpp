@@ -240,8 +240,8 @@ MIXFILT_INLINE void blocktaps_slide(V (*s)[R])
 // image, cold, AVX-512, on the fifth Zen generation, the fastest of five runs, latfiltS
 // 5 x 5 0.31, 0.27 and 0.29 ms asking 4, 8 and 16 steps on. It asks as far ahead for the
 // output block that leaves then, into the first-level cache (prefetchrunwrite), whose
-// stores would otherwise wait for each line to come from memory. Cold, AVX-512, on the
-// fifth Zen generation (2026-12), in a slow hour (read limit 10.7 GB/s), the median of four
+// stores would otherwise wait for each line to come from memory. Cold, AVX-512, on an
+// Intel Xeon with AVX-512 (2026-12; read limit 10.7 GB/s), the median of four
 // to eight runs of 30 calls of each build in turn, ms, against not asking: latfiltS at step
 // 2, 256 x 256 5 x 5 0.374 to 0.321, 3 x 3 0.158 to 0.140; 512 x 512 5 x 5 1.34 to 1.05,
 // 7 x 7 1.46 to 1.06, 3 x 3 0.640 to 0.580, at step 3 0.636 to 0.592; latfilt on [2 1; -1

@@ -114,8 +114,8 @@ MIXFILT_INLINE int64_t dilfilt_bands(const double* x, const double* h, int64_t p
         for (int64_t e = lo; e < end; ++e) {
             // The rows new to this band, those of the last tap, and the output block that
             // leaves, blocktaps_windowask steps on. The output block goes to the second level,
-            // not the first as in the lattice window: cold, AVX-512, on the fifth Zen
-            // generation (2026-12), step 2, two sets of six runs of each build in turn, ms:
+            // not the first as in the lattice window: cold, AVX-512, on an Intel Xeon with
+            // AVX-512 (2026-12), step 2, two sets of six runs of each build in turn, ms:
             // 256 x 256 5 x 5 0.184 to 0.158 and 0.200 to 0.198, at step 4 0.185 to 0.160 and
             // 0.217 to 0.173; 512 x 512 5 x 5 0.763 to 0.614 and 0.794 to 0.703; 3 x 3 0.132 to
             // 0.111 and 0.095 to 0.093, on 512 x 512 0.423 to 0.409; warm, 256 x 256 5 x 5 0.087

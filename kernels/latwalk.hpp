@@ -297,7 +297,7 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // output block that leaves that many steps on (blocktaps_windowask). A cycle's steps move
 // by S11 columns and its taps by S12, so the first taps of the steps nearby leave most of
 // the other taps' columns unasked (at S11 = 2 and S12 = 1, the odd tap offsets). latfilt
-// on [k 1; -1 k], cold, AVX-512, on the fifth Zen generation (2026-12), medians of eight
+// on [k 1; -1 k], cold, AVX-512, on an Intel Xeon with AVX-512 (2026-12), medians of eight
 // runs of each build in turn against asking for the first and last taps only, ms: 512 x
 // 512, 5 x 5 at k = 2 1.15 to 0.84; 256 x 256, 5 x 5 at k = 3 0.222 to 0.190, k = 4 0.237
 // to 0.208, k = 1 and 2 and 3 x 3 the same within 6 per cent; in six runs, 512 x 512 7 x 7
@@ -478,7 +478,7 @@ MIXFILT_INLINE bool latwalk_bycycle(const latwalk& wk, int32_t m, int32_t p)
 // over the whole height the columns of one chain had left it before the next came. A
 // chain of T output columns reads about (T + Q - 1) |S11| + P |S12| image columns, each
 // step taken the shorter way round. latfilt with L = [k 1; -1 k] on 4096 x 4096, cold,
-// AVX-512, on the fifth Zen generation (2026-12), whose second level holds 1 MiB, bands of
+// AVX-512, on an Intel Xeon with AVX-512 (2026-12), whose second level holds 2 MiB, bands of
 // 1024 rows against the whole height, two runs each, ms: 17 x 17 at k = 3 266 / 275
 // against 477 / 479, k = 4 284 / 303 against 496 / 494, k = 2 266 / 269 against 398 / 313;
 // 9 x 9 at k = 4 103 / 106 against 135 / 145, k = 3 105 / 106 against 117 / 119; 5 x 5 at k
@@ -507,8 +507,8 @@ int64_t latwalk_band(const latwalk& wk, int32_t m, int32_t n, int32_t p, int32_t
 // A chain of a filter of at most outq columns whose taps keep to one image column (S12 = 0)
 // asks for the lines of its own output blocks outahead blocks ahead, into the first-level
 // cache (prefetchrunwrite), at AVX2 and AVX-512 (the levels measured): its stores would
-// otherwise wait for each line to come from memory. latfiltS, cold, on the fifth Zen
-// generation (2026-12), in a slow hour (read limit 12 GB/s), each point's builds in turn,
+// otherwise wait for each line to come from memory. latfiltS, cold, on an Intel Xeon with
+// AVX-512 (2026-12; read limit 12 GB/s), each point's builds in turn,
 // five or six runs, medians against not asking, ms: AVX-512, 4096 x 4096, 5 x 5 at steps 2
 // / 3 / 4 59.4 / 60.2 / 58.2 to 51.2 / 51.0 / 50.8, 3 x 3 at steps 1 / 2 / 3 28.7 / 37.0 /
 // 37.9 to 27.4 / 29.7 / 34.4; AVX2 5 x 5 on 4096 x 4096 63.8 to 56.9, on 1024 x 1024 4.35

@@ -77,7 +77,7 @@ MIXFILT_INLINE void prefetchline(const double* p)
 // Asks with the given hint for every line of the count doubles from p on: one every 8
 // doubles from p and, when p does not start a line, the line of the run's end, one more.
 // The filters' blocks mostly start inside a line, and their runs of 4 or 8 lines had left
-// the last to be read from memory. AVX-512, cold, on the fifth Zen generation (2026-12),
+// the last to be read from memory. AVX-512, cold, on an Intel Xeon with AVX-512 (2026-12),
 // the median of four or five runs of 12 to 30 calls of each build in turn, ms: latfiltS at
 // step 2, through the window, 256 x 256 5 x 5 0.314 to 0.188, 3 x 3 0.129 to 0.123, 500 x
 // 500 5 x 5 1.17 to 0.83, 512 x 512 5 x 5 0.98 to 0.69, 3 x 3 0.491 to 0.469; latfilt on
@@ -126,8 +126,8 @@ MIXFILT_INLINE void prefetchrunnear(const double* p, int64_t count)
 // builds do not assume the instruction that asks for a line to own it (PREFETCHW), and the
 // compiler then emits the first-level read prefetch: the stores find the lines in the first
 // level, not yet owned, and it is that which measured faster (latwalk_outahead). PREFETCHW
-// itself measured the same within the noise: latfiltS on 4096 x 4096, AVX-512, cold, on the
-// fifth Zen generation, five runs of each build in turn, the medians against the read
+// itself measured the same within the noise: latfiltS on 4096 x 4096, AVX-512, cold, on an
+// Intel Xeon with AVX-512, five runs of each build in turn, the medians against the read
 // prefetch, 5 x 5 at step 2 49.0 against 54.7 ms, at step 4 55.8 against 55.5, 3 x 3 at step
 // 2 31.2 against 29.7.
 MIXFILT_INLINE void prefetchrunwrite(double* p, int64_t count)

@@ -169,15 +169,15 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // 1000 columns, cold, the fifth Zen generation, the median of 16 to 24 calls each,
 // interleaved with reading in ROWS order (four runs): 0.98, 0.93, 1.24, 1.25 ms against
 // 1.13, 1.13, 1.75, 1.45; 1000 x 4000 with 500 rows and 300 columns the same cold and warm.
-// Without a column table the columns follow one another, and in the machine's fast phases
+// Without a column table the columns follow one another, and on the fifth Zen generation
 // the sweep of the next block's lines in ROWS order (widemix_blocks) read them faster: all
-// 4000 columns 4.47, 4.68, 4.47 ms sorted against 4.16, 4.35, 4.12 in three runs. In its
-// slow phases, which slow the reads that jump about the most, the sorted chunks read as
-// fast as an ascending ROWS: in kernels_bench, cold, six runs of each build in turn with
-// the read limit at 12.3 GB/s (2026-12-15), the median at AVX2 / AVX-512 9.50 / 9.71 ms
-// against 13.9 / 13.9 in 4 KiB pages and 8.52 / 8.49 against 10.9 / 11.0 in 2 MiB pages, an
-// ascending ROWS 8.8 to 9.9 minutes later: 7 per cent lost in the fast phases against 30
-// gained in the slow, so both sort. Through a table, as in random order, a line of each
+// 4000 columns 4.47, 4.68, 4.47 ms sorted against 4.16, 4.35, 4.12 in three runs. On an
+// Intel Xeon with AVX-512 the sorted chunks read as fast as an ascending ROWS: in
+// kernels_bench, cold, six runs of each build in turn with the read limit at 12.3 GB/s
+// (2026-12-15), the median at AVX2 / AVX-512 9.50 / 9.71 ms against 13.9 / 13.9 in 4 KiB
+// pages and 8.52 / 8.49 against 10.9 / 11.0 in 2 MiB pages, an ascending ROWS 8.8 to 9.9
+// minutes later: 7 per cent lost on the one machine against 30 gained on the other, so
+// both sort. Through a table, as in random order, a line of each
 // page of the block after the next is asked for, all at the block's start (without one the
 // block's columns follow the last, and are not asked for so; see widemix_blocks): in
 // kernels_bench, cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six
