@@ -2,7 +2,9 @@
 # Each curve file holds: size, module rate, Octave peer rate; <curve>.numpy.dat: size, NumPy
 # peer rate; hugetlb/<curve>.dat: the same with glibc.malloc.hugetlb=1, for the sweeps with
 # large results. Solid: the module; dashed, same colour: the Octave expression a user would
-# write in its place; dotted: the NumPy one; dash-dotted: the module with huge pages.
+# write in its place; dotted: the NumPy one; dash-dotted: the module with huge pages; black
+# (dotted, and dash-dotted with huge pages): a call that only creates its result and writes
+# it +0.0 (<sweep>_floor.dat: size, rate, faults), the most the host leaves the periodic filters.
 set terminal pngcairo size 1800,1000 font ",10"
 set output picture
 set multiplot layout 2,4 title "mixfilt modules (solid) against Octave (dashed) and NumPy (dotted), one thread, every call cold; ".stamp
@@ -45,19 +47,23 @@ set title "filters: m x m image, 9 x 9 filter, step 2"
 set xlabel "m"
 plot for [i=1:3] f("image_".word(filters, i)) using 1:2 with linespoints lc i lw 2 pt 7 title word(filters, i), \
      for [i=1:3] f("image_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2", \
-     for [i=1:3] h("image_".word(filters, i)) using 1:2 with linespoints lc i lw 2 dt 4 pt 5 title word(filters, i).", hugetlb=1"
+     for [i=1:3] h("image_".word(filters, i)) using 1:2 with linespoints lc i lw 2 dt 4 pt 5 title word(filters, i).", hugetlb=1", \
+     f("image_floor") using 1:2 with lines lc rgb "black" lw 1 dt 3 title "result created, nothing else", \
+     h("image_floor") using 1:2 with lines lc rgb "black" lw 1 dt 4 title "the same, hugetlb=1"
 
 set title "filters: 512 x 512 image, p x p filter, step 2"
 set xlabel "p"
 plot for [i=1:3] f("filter_".word(filters, i)) using 1:2 with linespoints lc i lw 2 pt 7 title word(filters, i), \
-     for [i=1:3] f("filter_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2"
+     for [i=1:3] f("filter_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2", \
+     f("filter_floor") using 1:2 with lines lc rgb "black" lw 1 dt 3 title "result created, nothing else"
 
 set title "filters: 512 x 512 image, 9 x 9 filter, step s"
 set xlabel "s"
 unset logscale x
 set xtics 1
 plot for [i=1:3] f("step_".word(filters, i)) using 1:2 with linespoints lc i lw 2 pt 7 title word(filters, i), \
-     for [i=1:3] f("step_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2"
+     for [i=1:3] f("step_".word(filters, i)) using 1:3 with linespoints lc i lw 1 dt 2 pt 6 title "conv2", \
+     f("step_floor") using 1:2 with lines lc rgb "black" lw 1 dt 3 title "result created, nothing else"
 set title "page faults of one call: large results"
 set xlabel "elements of the input (X, or the m x m image)"
 set ylabel "page faults"

@@ -100,6 +100,9 @@ function filters(dir, sweep, x, m, p, s, calls)
   my = m - s * (p - 1) - (s - 1);       % dilfilt: the valid region
   point(dir, [sweep '_dilfilt'], x, 2e-9 * p * p * my * my, calls, @() dilfilt(I, H, [s 0 0 s]), ...
         @() conv2(I(s:end, s:end), G, 'valid'));
+  % What the host leaves a periodic filter's call: latfiltS with a filter of no taps creates
+  % the m x m result, writes it +0.0 and returns, so no call of the point can be faster.
+  hostfloor(dir, [sweep '_floor'], x, flops, calls, @() latfiltS(I, zeros(0, 0), [s 0 0 s]));
 end
 
 % Z extended periodically by k samples on every side.
@@ -124,6 +127,17 @@ function point(dir, curve, x, work, calls, modf, peerf)
   fprintf(f, '%.10g\t%.6g\t%.6g\t%d\n', x, work / tm, work / tp, faults);
   fclose(f);
   printf('%-26s %12.6g %12.4g %12.4g %12.4g %8.2f %8d\n', curve, x, 1e3 * tm, 1e3 * tp, work / tm, tm / tp, faults);
+  fflush(stdout);
+end
+
+% A bound of a curve: the cold time of F, a call that does less than any call of the point,
+% as the point's work over it; appends "x  rate  faults" to DIR/<curve>.dat and prints it.
+function hostfloor(dir, curve, x, work, calls, f)
+  [t, faults] = cold_median(f, calls);
+  out = fopen(fullfile(dir, [curve '.dat']), 'a');
+  fprintf(out, '%.10g\t%.6g\t%d\n', x, work / t, faults);
+  fclose(out);
+  printf('%-26s %12.6g %12.4g %12s %12.4g %8s %8d\n', curve, x, 1e3 * t, '', work / t, '', faults);
   fflush(stdout);
 end
 
