@@ -68,6 +68,20 @@
 //   k], 1024 x 1024 at k = 3 1.95 against 1.53, 4096 x 4096 29.8 against 23.8), nor for a
 //   filter of one column (0.95 against 0.77), nor for images short of the window's cycles
 //   (4096 x 16, warm, 0.065 against 0.051).
+// - midT, midR and midq, AVX-512: filters of narrowq + 1 to midq columns where no window
+//   walks them (the lattice walk's results of more than blocktaps_windowmost samples, and
+//   dilfilt's above its window's size or of more than dilwindowq columns) go in chains of
+//   midT blocks of midR registers, 4 x 5, in place of 6 x 4: at 5 x 5 a chain of four
+//   blocks has work at 20 of its 32 block-steps, one of six at 30 of 60. On an Intel Xeon
+//   with AVX-512 (2026-12), cold, the median of three runs of seven calls of each build in
+//   turn, ms: latfilt on [k 1; -1 k], 4096 x 4096, 5 x 5 at k = 1 40.2 to 35.5 and at k = 4
+//   56.7 to 50.5, 4 x 4 at k = 4 46.5 to 39.1, 6 x 6 at k = 2 57.1 to 47.9; latfiltS at step
+//   2, 4096 x 4096 5 x 5 44.2 to 37.6, 1024 x 1024 2.76 to 2.51; dilfilt, 4096 x 4096 5 x 5
+//   at step 1 36.9 to 31.3, 6 x 6 at step 4 45.0 to 40.9. Not 7 columns (latfilt 7 x 7 on
+//   1024 x 1024 at k = 3 4.18 to 5.23, though on 4096 x 4096 faster), nor wider filters:
+//   latfiltS on 512 x 512, 9 x 9 1.26 to 1.32, 17 x 17 3.76 to 4.10, 33 x 33 13.4 to 14.1
+//   (five runs of 15 calls); dilfilt 9 x 9 and 11 x 11 within 4 per cent either way, 33 x 33 on 256 x
+//   256 1.73 to 1.90. 5 x 4, 4 x 6 and 5 x 5 gained less at 5 x 5 filters; 8 x 3 lost.
 // - dilaskq, dilfilt asking a chain ahead for the image columns that the next chain starts
 //   on (AVX-512, the fifth Zen generation, 1024 x 1024 image, cold, the fastest of three
 //   runs, against not asking): 3 x 3 1.36 to 1.24 ms and, in a faster run, 0.99 to 0.81;
@@ -144,24 +158,24 @@ template <typename V>
 struct blockshape;
 template <>
 struct blockshape<vec2> {
-    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, apartT = 0, apartR = 0, dilT = 3,
-                     dilR = 5, dilaskq = 0;
+    static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, apartT = 0, apartR = 0, midT = 0, midR = 0,
+                     midq = 0, dilT = 3, dilR = 5, dilaskq = 0;
     static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
     static const bool shared = false, wholelast = false;
 };
 template <>
 struct blockshape<vec4> {
-    static const int T = 3, R = 3, narrowT = 1, narrowR = 8, narrowq = 5, apartT = 0, apartR = 0, dilT = 1,
-                     dilR = 8, dilaskq = 5;
+    static const int T = 3, R = 3, narrowT = 1, narrowR = 8, narrowq = 5, apartT = 0, apartR = 0, midT = 0, midR = 0,
+                     midq = 0, dilT = 1, dilR = 8, dilaskq = 5;
     static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
     static const bool shared = true, wholelast = true;
 };
 template <>
 struct blockshape<vec8> {
-    static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, apartT = 4, apartR = 4, dilT = 6,
-                     dilR = 4, dilaskq = 5;
+    static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, apartT = 4, apartR = 4, midT = 4, midR = 5,
+                     midq = 6, dilT = 6, dilR = 4, dilaskq = 5;
     static const int windowq = 7, windowR = 4, narrowwindowR = 8, dilwindowlo = 3, dilwindowq = 5;
     static const int64_t narrowlength = 32;
     static const bool shared = true, wholelast = false;

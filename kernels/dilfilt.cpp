@@ -184,13 +184,13 @@ MIXFILT_INLINE bool dilfilt_window(const double* x, int64_t m, const double* h, 
 
 // The output columns in chains of up to T, S11 apart: those of each residue modulo S11
 // in order, cut into chains of T consecutive ones. In each chain, blocks of R * W rows,
-// then of W rows, then the scalar loop for the last rows.
-template <typename V>
+// then of W rows, then the scalar loop for the last rows. The width's shape by default
+// (blockshape: dilT x dilR).
+template <typename V, int T = blockshape<V>::dilT, int R = blockshape<V>::dilR>
 MIXFILT_INLINE void dilfilt_chains(const double* x, int64_t m, const double* h, int64_t p, int64_t q,
                                    int64_t my, int64_t ny, int64_t first, int64_t rowstep,
                                    int64_t s11, double* y)
 {
-    const int T = blockshape<V>::dilT, R = blockshape<V>::dilR;
     const int64_t w = sizeof(V) / sizeof(double), colstep = s11 * m;
     for (int64_t c = 0; c < s11 && c < ny; ++c)
         for (int64_t j = c; j < ny; j += T * s11) {
@@ -269,13 +269,29 @@ __attribute__((target("avx512f"), noinline)) bool dilfilt_window512(const double
                                                                        s11, y);
 }
 
+// Each shape of chains in a function of its own too, as the lattice walk's shapes are
+// (latwalk_width).
+template <int T, int R>
+__attribute__((target("avx512f"), noinline)) void dilfilt_chains512(const double* x, int64_t m,
+                                                                    const double* h, int64_t p, int64_t q,
+                                                                    int64_t my, int64_t ny, int64_t first,
+                                                                    int64_t rowstep, int64_t s11, double* y)
+{
+    dilfilt_chains<vec8, T, R>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+}
+
 __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t m, const double* h,
                                                        int64_t p, int64_t q, int64_t my, int64_t ny,
                                                        int64_t first, int64_t rowstep, int64_t s11,
                                                        double* y)
 {
-    if (my * ny > blocktaps_windowmost || !dilfilt_window512(x, m, h, p, q, my, ny, first, rowstep, s11, y))
-        dilfilt_chains<vec8>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+    using shape = blockshape<vec8>;
+    if (my * ny <= blocktaps_windowmost && dilfilt_window512(x, m, h, p, q, my, ny, first, rowstep, s11, y))
+        return;
+    if (q > shape::narrowq && q <= shape::midq)
+        dilfilt_chains512<shape::midT, shape::midR>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+    else
+        dilfilt_chains512<shape::dilT, shape::dilR>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 #endif
 

@@ -425,7 +425,7 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
 // function, a change to the window's loop made the chains' 9 x 9 walk 8 to 11 per cent
 // slower. Compiled apart (AVX-512, 512 x 512, cold, on the fifth Zen generation), they ran
 // as before within 3 per cent, latfilt 7 x 7 0.56 to 0.47 ms.
-enum class walkshape { window, narrow, apart, chains };
+enum class walkshape { window, narrow, apart, mid, chains };
 template <typename V>
 struct latwalk_width;
 
@@ -695,6 +695,9 @@ MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const d
         latwalk_chains<V, shape::narrowT, shape::narrowR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::apart) {
         latwalk_chains<V, shape::apartT, shape::apartR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+    } else if constexpr (Shape == walkshape::mid) {
+        latwalk_chains<V, shape::midT, shape::midR, Across, shape::wholelast>(x, m, n, h, p, q, c0, r0, wk, sample,
+                                                                                y);
     } else {
         latwalk_chains<V, shape::T, shape::R, Across, shape::wholelast>(x, m, n, h, p, q, c0, r0, wk, sample,
                                                                           y);
@@ -739,8 +742,9 @@ struct latwalk_width<vec2> {
 };
 #endif
 
-// The shape for the width and the filter's column count (and, for the narrow filters, the
-// image's size and the chains' order: blockshape's apartT).
+// The shape for the width and the filter's column count (and, for the narrow filters and
+// those of a few columns, the image's size, and the chains' order: blockshape's apartT and
+// midT).
 template <typename V, bool Across, typename Sample>
 void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p, int32_t q,
                     int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
@@ -759,6 +763,12 @@ void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int3
                 }
             }
             width::template walk<walkshape::narrow, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+            return;
+        }
+    }
+    if constexpr (shape::midT > 0) {
+        if (q > shape::narrowq && q <= shape::midq && wk.mn > blocktaps_windowmost) {
+            width::template walk<walkshape::mid, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
             return;
         }
     }

@@ -302,16 +302,17 @@ TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
     }
 }
 
-// Filters of one to three columns on images above the windows' size, which the widest level
-// walks in chains of their own shape where the chains go cycle by cycle (latfiltS, and
-// latfilt where its first step moves by one column or none); the rows leave part of a
-// block at the bottom.
-TEST(VectorLevels, NarrowFiltersOnLargeImagesMatchTheScalarWalk)
+// Filters of one to six columns on images above the windows' size, which the widest level
+// walks in chains of their own shapes: those of up to three columns where the chains go
+// cycle by cycle (latfiltS, and latfilt where its first step moves by one column or none),
+// those of four to six in shorter chains than wider filters, as dilfilt walks them (of six
+// columns at any size). The rows leave part of a block at the bottom.
+TEST(VectorLevels, FiltersOfFewColumnsOnLargeImagesMatchTheScalarWalk)
 {
     std::mt19937 g(7);
     const int32_t m = 521, n = 510;
     const double lattices[][4] = {{1, 0, 0, 1}, {2, 0, 0, 3}, {-1, 0, 0, -2}, {1, -1, 1, 1}, {1, 1, 0, 1}, {3, -1, 1, 3}};
-    const std::pair<int32_t, int32_t> filters[] = {{3, 3}, {4, 2}, {2, 1}};
+    const std::pair<int32_t, int32_t> filters[] = {{3, 3}, {4, 2}, {2, 1}, {5, 4}, {3, 6}};
     std::vector<double> x = block(g, m * n);
     for (veclevel level : levels) {
         if (!veclevel_has(level))
@@ -324,6 +325,18 @@ TEST(VectorLevels, NarrowFiltersOnLargeImagesMatchTheScalarWalk)
                 std::vector<double> h = block(g, p * q);
                 expectsamewalk(level, x, m, n, h, p, q, lambda, where.str());
             }
+        for (int32_t q : {4, 5, 6}) {
+            const int32_t p = 3;
+            const double steps[4] = {1, 0, 0, 1};       // results of 519 x 507 to 519 x 505
+            dilfilt_plan plan;
+            ASSERT_EQ(dilfilt_setup(steps, m, n, p, q, &plan), lat_ok);
+            std::vector<double> h = block(g, p * q);
+            std::vector<double> want(static_cast<size_t>(plan.my * plan.ny) + 1, -7.0), got = want;
+            dilfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
+            dilfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
+            EXPECT_TRUE(samebits(got, want)) << "dilfilt, level " << level << ", " << q << " filter columns";
+            EXPECT_EQ(got.back(), -7.0) << "written past Y";
+        }
     }
 }
 
