@@ -269,15 +269,15 @@ __attribute__((target("avx512f"), noinline)) bool dilfilt_window512(const double
                                                                        s11, y);
 }
 
-// Each shape of chains in a function of its own too, as the lattice walk's shapes are
-// (latwalk_width).
-template <int T, int R>
-__attribute__((target("avx512f"), noinline)) void dilfilt_chains512(const double* x, int64_t m,
-                                                                    const double* h, int64_t p, int64_t q,
-                                                                    int64_t my, int64_t ny, int64_t first,
-                                                                    int64_t rowstep, int64_t s11, double* y)
+// The chains of filters of a few columns (blockshape's midT) in a function of their own too,
+// so that the other chains keep their code.
+__attribute__((target("avx512f"), noinline)) void dilfilt_mid512(const double* x, int64_t m, const double* h,
+                                                                 int64_t p, int64_t q, int64_t my, int64_t ny,
+                                                                 int64_t first, int64_t rowstep, int64_t s11,
+                                                                 double* y)
 {
-    dilfilt_chains<vec8, T, R>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+    using shape = blockshape<vec8>;
+    dilfilt_chains<vec8, shape::midT, shape::midR>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 
 __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t m, const double* h,
@@ -289,9 +289,9 @@ __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t 
     if (my * ny <= blocktaps_windowmost && dilfilt_window512(x, m, h, p, q, my, ny, first, rowstep, s11, y))
         return;
     if (q > shape::narrowq && q <= shape::midq)
-        dilfilt_chains512<shape::midT, shape::midR>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+        dilfilt_mid512(x, m, h, p, q, my, ny, first, rowstep, s11, y);
     else
-        dilfilt_chains512<shape::dilT, shape::dilR>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
+        dilfilt_chains<vec8>(x, m, h, p, q, my, ny, first, rowstep, s11, y);
 }
 #endif
 
