@@ -80,8 +80,9 @@
 //   at step 1 36.9 to 31.3, 6 x 6 at step 4 45.0 to 40.9. Not 7 columns (latfilt 7 x 7 on
 //   1024 x 1024 at k = 3 4.18 to 5.23, though on 4096 x 4096 faster), nor wider filters:
 //   latfiltS on 512 x 512, 9 x 9 1.26 to 1.32, 17 x 17 3.76 to 4.10, 33 x 33 13.4 to 14.1
-//   (five runs of 15 calls); dilfilt 9 x 9 and 11 x 11 within 4 per cent either way, 33 x 33 on 256 x
-//   256 1.73 to 1.90. 5 x 4, 4 x 6 and 5 x 5 gained less at 5 x 5 filters; 8 x 3 lost.
+//   (five runs of 15 calls); dilfilt 9 x 9 and 11 x 11 within 4 per cent either way, 33 x
+//   33 on 256 x 256 1.73 to 1.90. 5 x 4, 4 x 6 and 5 x 5 gained less at 5 x 5 filters; 8 x
+//   3 lost.
 // - dilaskq, dilfilt asking a chain ahead for the image columns that the next chain starts
 //   on (AVX-512, the fifth Zen generation, 1024 x 1024 image, cold, the fastest of three
 //   runs, against not asking): 3 x 3 1.36 to 1.24 ms and, in a faster run, 0.99 to 0.81;
