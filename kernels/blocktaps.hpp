@@ -182,6 +182,14 @@ struct blockshape<vec8> {
     static const bool shared = true, wholelast = false;
 };
 
+// Whether the width walks a filter of q columns in its chains of midT x midR where no window
+// walks it (see midT above).
+template <typename V>
+constexpr bool blocktaps_mid(int64_t q)
+{
+    return blockshape<V>::midT > 0 && q > blockshape<V>::narrowq && q <= blockshape<V>::midq;
+}
+
 // How a run of taps of a filter column meets the image: tap i (i = 0 .. taps-1, in the
 // order they are added) reads the R * W samples from x + at + i * xstep, and block t
 // multiplies them by h[t * p + i * hstep], h being the block-0 filter column's tap added

@@ -285,10 +285,9 @@ __attribute__((target("avx512f"))) void dilfilt_avx512(const double* x, int64_t 
                                                        int64_t first, int64_t rowstep, int64_t s11,
                                                        double* y)
 {
-    using shape = blockshape<vec8>;
     if (my * ny <= blocktaps_windowmost && dilfilt_window512(x, m, h, p, q, my, ny, first, rowstep, s11, y))
         return;
-    if (q > shape::narrowq && q <= shape::midq)
+    if (blocktaps_mid<vec8>(q))
         dilfilt_mid512(x, m, h, p, q, my, ny, first, rowstep, s11, y);
     else
         dilfilt_chains<vec8>(x, m, h, p, q, my, ny, first, rowstep, s11, y);

@@ -767,7 +767,7 @@ void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int3
         }
     }
     if constexpr (shape::midT > 0) {
-        if (q > shape::narrowq && q <= shape::midq && wk.mn > blocktaps_windowmost) {
+        if (blocktaps_mid<V>(q) && wk.mn > blocktaps_windowmost) {
             width::template walk<walkshape::mid, 0, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
             return;
         }

@@ -230,6 +230,21 @@ TEST(VectorLevels, TheBestLevelIsAVectorOneOnlyInBuildsThatHaveThem)
 
 namespace {
 
+// dilfilt of X (M x N) by H (P x Q) with the steps lambda at the level gives the scalar
+// loop's bits and writes nothing past Y.
+void expectsamedilfilt(veclevel level, const std::vector<double>& x, int64_t m, int64_t n,
+                       const std::vector<double>& h, int64_t p, int64_t q, const double* lambda,
+                       const std::string& where)
+{
+    dilfilt_plan plan;
+    ASSERT_EQ(dilfilt_setup(lambda, m, n, p, q, &plan), lat_ok);
+    std::vector<double> want(static_cast<size_t>(plan.my * plan.ny) + 1, -7.0), got = want;
+    dilfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
+    dilfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
+    EXPECT_TRUE(samebits(got, want)) << "dilfilt, " << where;
+    EXPECT_EQ(got.back(), -7.0) << "written past Y";
+}
+
 TEST(VectorLevels, DilfiltMatchesTheScalarLoop)
 {
     std::mt19937 g(4);
@@ -243,14 +258,10 @@ TEST(VectorLevels, DilfiltMatchesTheScalarLoop)
                     const int64_t m = my + p * s - 1, n = ny + q * s - 1;
                     std::vector<double> x = block(g, m * n), h = block(g, p * q);
                     const double lambda[4] = {static_cast<double>(s), 0, 0, static_cast<double>(s)};
-                    dilfilt_plan plan;
-                    ASSERT_EQ(dilfilt_setup(lambda, m, n, p, q, &plan), lat_ok);
-                    std::vector<double> want(static_cast<size_t>(my * ny) + 1, -7.0), got = want;
-                    dilfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
-                    dilfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
-                    EXPECT_TRUE(samebits(got, want))
-                        << "level " << level << ", " << my << " x " << ny << ", " << q << " filter columns, step " << s;
-                    EXPECT_EQ(got.back(), -7.0) << "written past Y";
+                    std::ostringstream where;
+                    where << "level " << level << ", " << my << " x " << ny << ", " << q << " filter columns, step "
+                          << s;
+                    expectsamedilfilt(level, x, m, n, h, p, q, lambda, where.str());
                 }
     }
 }
@@ -328,14 +339,9 @@ TEST(VectorLevels, FiltersOfFewColumnsOnLargeImagesMatchTheScalarWalk)
         for (int32_t q : {4, 5, 6}) {
             const int32_t p = 3;
             const double steps[4] = {1, 0, 0, 1};       // results of 519 x 507 to 519 x 505
-            dilfilt_plan plan;
-            ASSERT_EQ(dilfilt_setup(steps, m, n, p, q, &plan), lat_ok);
-            std::vector<double> h = block(g, p * q);
-            std::vector<double> want(static_cast<size_t>(plan.my * plan.ny) + 1, -7.0), got = want;
-            dilfilt_at(vec_scalar, x.data(), m, n, h.data(), p, q, &plan, want.data());
-            dilfilt_at(level, x.data(), m, n, h.data(), p, q, &plan, got.data());
-            EXPECT_TRUE(samebits(got, want)) << "dilfilt, level " << level << ", " << q << " filter columns";
-            EXPECT_EQ(got.back(), -7.0) << "written past Y";
+            std::ostringstream where;
+            where << "level " << level << ", " << q << " filter columns";
+            expectsamedilfilt(level, x, m, n, block(g, p * q), p, q, steps, where.str());
         }
     }
 }
@@ -383,24 +389,19 @@ TEST(VectorLevels, FilterWindowsMatchTheScalarWalkAcrossSpans)
             continue;
         for (auto [rows, cols] : shapes) {
             std::ostringstream where;
-            where << " level " << level << ", " << rows << " x " << n << ", " << cols << " filter columns";
+            where << "level " << level << ", " << rows << " x " << n << ", " << cols << " filter columns";
             for (const auto& lambda : lattices) {
                 latfilt_plan plan;
                 ASSERT_EQ(latfilt_setup(lambda, p, cols, &plan), lat_ok);
                 std::vector<double> want(static_cast<size_t>(rows * n) + 1, -7.0), got = want;
                 latfilt_at(vec_scalar, x.data(), rows, n, h.data(), p, cols, &plan, want.data());
                 latfilt_at(level, x.data(), rows, n, h.data(), p, cols, &plan, got.data());
-                EXPECT_TRUE(samebits(got, want)) << "latfilt" << where.str() << ", L " << lambda[0] << " " << lambda[1];
+                EXPECT_TRUE(samebits(got, want))
+                    << "latfilt, " << where.str() << ", L " << lambda[0] << " " << lambda[1];
                 EXPECT_EQ(got.back(), -7.0) << "written past Y";
             }
             const double steps[4] = {1, 0, 0, 1};
-            dilfilt_plan plan;
-            ASSERT_EQ(dilfilt_setup(steps, rows + p - 1, n, p, cols, &plan), lat_ok);    // rows output rows
-            std::vector<double> want(static_cast<size_t>(plan.my * plan.ny) + 1, -7.0), got = want;
-            dilfilt_at(vec_scalar, x.data(), rows + p - 1, n, h.data(), p, cols, &plan, want.data());
-            dilfilt_at(level, x.data(), rows + p - 1, n, h.data(), p, cols, &plan, got.data());
-            EXPECT_TRUE(samebits(got, want)) << "dilfilt" << where.str();
-            EXPECT_EQ(got.back(), -7.0) << "written past Y";
+            expectsamedilfilt(level, x, rows + p - 1, n, h, p, cols, steps, where.str());    // rows output rows
         }
     }
 }
