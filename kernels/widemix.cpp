@@ -164,8 +164,8 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // builds, through a column table or without one, ROWS then goes in chunks of sortchunk
 // entries, each chunk sorted in the row table by row, each entry its row times 2^10 plus
 // its place in the chunk. A block of four columns reads a chunk's rows in that order,
-// asking ahead as for an ascending ROWS, into a buffer at their places, then adds the
-// buffer's terms in ROWS order. 4000 x 4000 A in 4 KiB pages, 1000 rows in random order and
+// asking ahead as for an ascending ROWS, into a buffer at their places, and adds the
+// buffer's terms in ROWS order while it reads the next chunk (widemix_sorted). 4000 x 4000 A in 4 KiB pages, 1000 rows in random order and
 // 1000 columns, cold, the fifth Zen generation, the median of 16 to 24 calls each,
 // interleaved with reading in ROWS order (four runs): 0.98, 0.93, 1.24, 1.25 ms against
 // 1.13, 1.13, 1.75, 1.45; 1000 x 4000 with 500 rows and 300 columns the same cold and warm.
@@ -233,7 +233,18 @@ void unsortchunks(Index* rowtable, Index r, double* buffer)
 }
 
 // The blocks of four columns through the sorted chunks; returns the first column left.
-// Table: there is a column table.
+// Table: there is a column table. The buffer has two halves: a chunk's rows are read into
+// one while the terms of the chunk read before it, of this block or the last, are added from
+// the other, a term for each row read. Added after their reads, the terms had the processor
+// to themselves while the reads of the next chunk waited to start. In kernels_bench on an
+// Intel Xeon with AVX-512, cold, six runs of each build in turn (2026-12-16), the medians at
+// AVX2 / AVX-512, ms: all columns 8.65 / 8.62 against 9.21 / 9.19 in 4 KiB pages, 7.50 /
+// 7.45 against 7.96 / 7.98 in 2 MiB pages; 1000 columns 2.66 / 2.63 against 2.74 / 2.72
+// and 2.38 / 2.38 against 2.48 / 2.47. The two halves do not fit the first-level cache
+// together, which costs where there is little to overlap: warm, 2000 x 2000 with 1025 rows
+// (a chunk of one row after a full one) took 1.60 to 1.64 ms against 1.51 to 1.55, and
+// 3000 x 400 with 2500 rows and 150 columns 0.34 against 0.33; 1000 x 4000 with 500 rows,
+// all columns or 300, the same.
 template <typename V, bool Table, typename Index>
 MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowtable, Index r,
                                     const Index* coltable, Index l, const double* x, double* y,
@@ -241,6 +252,37 @@ MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowta
 {
     const int K = 2, w = static_cast<int>(sizeof(V) / sizeof(double)), kw = K * w;
     const auto rowof = [=](int64_t e) { return static_cast<Index>(static_cast<uint64_t>(rowtable[e]) >> sortshift); };
+    // The chunk read last, its terms not yet added: its block's first column, its first
+    // entry and entry count, its half of the buffer.
+    struct chunk {
+        Index j = 0, c0 = 0, count = 0;
+        const double* terms = nullptr;
+    } last;
+    V sum[K] = {};                                      // the sums of block sumj, once held
+    Index sumj = 0;
+    bool held = false;
+    const auto hold = [&](Index j) {
+        if (held && sumj == j)
+            return;
+        if (held)
+            for (int c = 0; c < K; ++c)
+                vstore(y + sumj + c * w, &sum[c]);
+        for (int c = 0; c < K; ++c)
+            vload(&sum[c], y + j + c * w);
+        sumj = j;
+        held = true;
+    };
+    const auto addterm = [&](Index k) {                 // the last chunk's term k, in ROWS order
+        V xk;
+        vsplat(&xk, x[last.c0 + k]);
+        for (int c = 0; c < K; ++c) {
+            V terms;
+            vload(&terms, last.terms + k * kw + c * w);
+            V product = terms * xk;
+            sum[c] = sum[c] + product;
+        }
+    };
+    int half = 0;
     Index j = 0;
     for (; l - j >= static_cast<Index>(kw); j += kw) {
         const double* column[K * sizeof(V) / sizeof(double)];
@@ -249,33 +291,40 @@ MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowta
         widemix_blockcols<Table>(a, m, coltable, l, j, kw, column, next, after);
         if constexpr (Table)
             askpages(after, kw, static_cast<int64_t>(m));
-        V sum[K];
-        for (int c = 0; c < K; ++c)
-            vload(&sum[c], y + j + c * w);
         for (Index c0 = 0; c0 < r; c0 += sortchunk) {
             const Index count = std::min<Index>(sortchunk, r - c0);
-            for (Index s = c0; s < c0 + count; ++s) {
+            double* into = buffer + half * (sortchunk * kw);
+            const auto readrow = [&](Index s) {
                 askahead(column, kw, next, kw, static_cast<int64_t>(s), static_cast<int64_t>(r), aheadentries,
                          rowof);
                 const uint64_t entry = static_cast<uint64_t>(rowtable[s]);
                 const Index row = static_cast<Index>(entry >> sortshift);
-                double* to = buffer + (entry & (sortchunk - 1)) * kw;
+                double* to = into + (entry & (sortchunk - 1)) * kw;
                 for (int e = 0; e < kw; ++e)
                     to[e] = column[e][row];
+            };
+            if (last.count > 0)
+                hold(last.j);
+            const Index both = std::min(count, last.count);
+            Index k = 0;
+            for (; k < both; ++k) {
+                readrow(c0 + k);
+                addterm(k);
             }
-            for (Index k = 0; k < count; ++k) {
-                V xk;
-                vsplat(&xk, x[c0 + k]);
-                for (int c = 0; c < K; ++c) {
-                    V terms;
-                    vload(&terms, buffer + k * kw + c * w);
-                    V product = terms * xk;
-                    sum[c] = sum[c] + product;
-                }
-            }
+            for (; k < count; ++k)
+                readrow(c0 + k);
+            for (k = both; k < last.count; ++k)
+                addterm(k);
+            last = {j, c0, count, into};
+            half ^= 1;
         }
+    }
+    if (last.count > 0) {
+        hold(last.j);
+        for (Index k = 0; k < last.count; ++k)
+            addterm(k);
         for (int c = 0; c < K; ++c)
-            vstore(y + j + c * w, &sum[c]);
+            vstore(y + sumj + c * w, &sum[c]);
     }
     return j;
 }
@@ -290,7 +339,7 @@ MIXFILT_INLINE void widemix_block(const double* a, Index m, Index* rowtable, Ind
     Index j = 0;
     if constexpr (sizeof(Index) == 8) {
         if (sortchunks(m, r, l, whole, ordered)) {
-            alignas(64) double buffer[sortchunk * 2 * sizeof(V) / sizeof(double)];
+            alignas(64) double buffer[2 * sortchunk * 2 * sizeof(V) / sizeof(double)];   // two halves
             sortchunks_in(rowtable, r);
             j = coltable ? widemix_sorted<V, true>(a, m, rowtable, r, coltable, l, x, y, buffer)
                          : widemix_sorted<V, false>(a, m, rowtable, r, coltable, l, x, y, buffer);

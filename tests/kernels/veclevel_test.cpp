@@ -129,44 +129,53 @@ TEST(VectorLevels, WidemixMatchesTheScalarLoop)
 }
 
 // A row table in random order over a tall A, with enough columns, through a column table
-// and without one, that the row table is read in sorted chunks: more than one chunk, the
-// last one short, repeated rows, and columns left over for the narrower blocks and the
-// scalar loop. The table is left as it was given.
+// and without one, that the row table is read in sorted chunks: one chunk, or more than one
+// with the last one short; repeated rows, and columns left over for the narrower blocks and
+// the scalar loop. Y starts nonzero, so that each block's sums are seen to be carried from
+// chunk to chunk and block to block. The table is left as it was given.
 TEST(VectorLevels, WidemixReadsRandomRowsInChunks)
 {
     std::mt19937 g(5);
-    const int64_t m = 3000, n = 91, r = 2500;
-    std::vector<double> a = block(g, m * n), x = block(g, r);
-    for (std::vector<double>* v : {&a, &x})     // finite: a sum over 2500 rows then keeps the
-        for (double& e : *v)                    // order of its terms in its bits
+    const int64_t m = 3000, n = 91;
+    const auto finite = [&](int64_t count) {        // a sum over 2500 rows of finite terms
+        std::vector<double> v = block(g, count);    // keeps their order in its bits
+        for (double& e : v)
             if (!std::isfinite(e))
                 e = 0.25;
-    std::vector<int64_t> rowtable(static_cast<size_t>(r)), coltable(static_cast<size_t>(n + 2));
-    for (int64_t& e : rowtable)
-        e = g() % m;
-    for (int64_t& e : coltable)
-        e = g() % n;
-    const std::vector<int64_t> given = rowtable;
-    std::vector<uint64_t> urowtable(given.begin(), given.end()), ucoltable(coltable.begin(), coltable.end());
-    const int64_t l = static_cast<int64_t>(coltable.size());
-    std::vector<double> want(static_cast<size_t>(l), 0.0), wantrows(static_cast<size_t>(n), 0.0);
-    widemix_rowscols_at<int64_t>(vec_scalar, a.data(), m, rowtable.data(), r, coltable.data(), l, x.data(),
-                                 want.data());
-    widemix_rows_at<int64_t>(vec_scalar, a.data(), m, n, rowtable.data(), r, x.data(), wantrows.data());
-    for (veclevel level : levels) {
-        if (!veclevel_has(level))
-            continue;
-        std::vector<double> got(want.size(), 0.0), gotu = got, gotrows(wantrows.size(), 0.0);
-        widemix_rowscols_at<int64_t>(level, a.data(), m, rowtable.data(), r, coltable.data(), l, x.data(),
-                                     got.data());
-        EXPECT_EQ(rowtable, given) << "level " << level;
-        widemix_rowscols_at<uint64_t>(level, a.data(), static_cast<uint64_t>(m), urowtable.data(),
-                                      static_cast<uint64_t>(r), ucoltable.data(), static_cast<uint64_t>(l),
-                                      x.data(), gotu.data());
-        widemix_rows_at<int64_t>(level, a.data(), m, n, rowtable.data(), r, x.data(), gotrows.data());
-        EXPECT_EQ(rowtable, given) << "level " << level << " without COLS";
-        EXPECT_TRUE(samebits(got, want) && samebits(gotu, want)) << "level " << level << " with COLS";
-        EXPECT_TRUE(samebits(gotrows, wantrows)) << "level " << level;
+        return v;
+    };
+    const std::vector<double> a = finite(m * n);
+    for (int64_t r : {2500, 700}) {
+        const std::vector<double> x = finite(r);
+        std::vector<int64_t> rowtable(static_cast<size_t>(r)), coltable(static_cast<size_t>(n + 2));
+        for (int64_t& e : rowtable)
+            e = g() % m;
+        for (int64_t& e : coltable)
+            e = g() % n;
+        const std::vector<int64_t> given = rowtable;
+        std::vector<uint64_t> urowtable(given.begin(), given.end()), ucoltable(coltable.begin(), coltable.end());
+        const int64_t l = static_cast<int64_t>(coltable.size());
+        const double start = 0.375;
+        std::vector<double> want(static_cast<size_t>(l), start), wantrows(static_cast<size_t>(n), start);
+        widemix_rowscols_at<int64_t>(vec_scalar, a.data(), m, rowtable.data(), r, coltable.data(), l, x.data(),
+                                     want.data());
+        widemix_rows_at<int64_t>(vec_scalar, a.data(), m, n, rowtable.data(), r, x.data(), wantrows.data());
+        for (veclevel level : levels) {
+            if (!veclevel_has(level))
+                continue;
+            std::vector<double> got(want.size(), start), gotu = got, gotrows(wantrows.size(), start);
+            widemix_rowscols_at<int64_t>(level, a.data(), m, rowtable.data(), r, coltable.data(), l, x.data(),
+                                         got.data());
+            EXPECT_EQ(rowtable, given) << "level " << level << ", " << r << " rows";
+            widemix_rowscols_at<uint64_t>(level, a.data(), static_cast<uint64_t>(m), urowtable.data(),
+                                          static_cast<uint64_t>(r), ucoltable.data(), static_cast<uint64_t>(l),
+                                          x.data(), gotu.data());
+            widemix_rows_at<int64_t>(level, a.data(), m, n, rowtable.data(), r, x.data(), gotrows.data());
+            EXPECT_EQ(rowtable, given) << "level " << level << ", " << r << " rows, without COLS";
+            EXPECT_TRUE(samebits(got, want) && samebits(gotu, want))
+                << "level " << level << ", " << r << " rows, with COLS";
+            EXPECT_TRUE(samebits(gotrows, wantrows)) << "level " << level << ", " << r << " rows";
+        }
     }
 }
 
