@@ -109,22 +109,12 @@ MIXFILT_INLINE void tallmix_passloop(const tallpass& pass, const tallpass& next,
 // (sorted first) 0.91 against 1.03 at AVX2, 0.85 against 0.92 at AVX-512; warm, 1000 x
 // 4000 with 100 columns and 500 rows 0.018 against 0.026 ms at AVX2, 0.018 against 0.023
 // at AVX-512, and 64 x 256 with 16 columns and 32 rows 0.25 against 0.31 us.
-//
-// Before the pass, a line of each page of the next pass's columns is asked for, so that
-// their address translations are at hand when its reads reach them (askpages). In
-// kernels_bench, A in 4 KiB pages, cold, five runs of each build in turn, the medians, ms:
-// 1000 columns 1.35 to 1.29 at AVX2, 1.31 to 1.28 at AVX-512; 2000 rows in random order and
-// 1000 columns 1.78 to 1.36 and 1.54 to 1.31. 1000 x 4000 with 100 columns and 500 rows,
-// and 64 x 256 with 16 and 32, warm and cold, the same. Only for a pass that meets most
-// lines of its columns: a few rows of a tall A would ask for far more pages than they read.
 template <typename V, bool Sorted, typename Index>
 MIXFILT_INLINE void tallmix_pass(const tallpass& pass, const tallpass& next, Index m, const Index* rowtable,
                                  bool ordered, Index r, double* y)
 {
     // byrows: a row table that meets fewer than one row a line (tallmix_passloop).
     const bool byrows = rowtable && !sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
-    if (!byrows)
-        askpages(next.column, next.k, static_cast<int64_t>(m));
     if constexpr (!Sorted) {
         if (!rowtable) {
             const Index* none = nullptr;
@@ -185,17 +175,34 @@ bool tallmix_gather(const double* a, Index m, Index n, const double* cols, Index
 // The columns of COLS in order, in passes of up to passcolumns; a rejected column ends the
 // loop after the terms of those before it. Each pass is converted while the one before it
 // runs, so that its lines can be asked for ahead; converting reads COLS only.
+//
+// At the vector levels, before each pass a line of each page of the next pass's columns is
+// asked for, so that their address translations are at hand when its reads reach them
+// (askpages). In kernels_bench, A in 4 KiB pages, cold, five runs of each build in turn, on
+// the fifth Zen generation, the medians, ms: 1000 columns 1.35 to 1.29 at AVX2, 1.31 to 1.28
+// at AVX-512; 2000 rows in random order and 1000 columns 1.78 to 1.36 and 1.54 to 1.31. 1000
+// x 4000 with 100 columns and 500 rows, and 64 x 256 with 16 and 32, warm and cold, the
+// same. Only for passes that meet most lines of their columns: a few rows of a tall A would
+// ask for far more pages than they read; and for passes in storage order only where
+// pagesinorder() holds (see askpages). Asked here rather than in the pass's function: the
+// test there made the AVX-512 pass through 2000 of 4000 rows in random order with 32-bit
+// tables (no sort) take 5.3 to 5.4 ms warm in place of 4.2 to 4.4, asking the same pages,
+// where here it takes 4.7 to 4.8 (cold 5.1 to 5.3 against 4.7 to 4.8; at AVX2 the same).
 template <bool Sorted, typename Index>
 mixstatus tallmix_loop(veclevel level, const double* a, Index m, Index n, const double* cols, Index l,
                        const double* x, const Index* rowtable, bool ordered, Index r, double* y)
 {
     unsigned short cw = extended_begin();
+    const bool whole = !rowtable || sweepwhole(static_cast<int64_t>(r), static_cast<int64_t>(m));
+    const bool pages = level != vec_scalar && whole && (!ordered || pagesinorder());
     Index i = 0;
     tallpass pass, next;
     bool ok = tallmix_gather(a, m, n, cols, l, x, &i, &pass);
     while (pass.k > 0) {
         next.k = 0;
         const bool nextok = ok && tallmix_gather(a, m, n, cols, l, x, &i, &next);
+        if (pages)
+            askpages(next.column, next.k, static_cast<int64_t>(m));
         if (level == vec_scalar) {
             for (int t = 0; t < pass.k; ++t)           // one column at a time, top to bottom
                 for (Index j = 0; j < r; ++j)

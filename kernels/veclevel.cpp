@@ -23,6 +23,16 @@ bool veclevel_has(veclevel level)
 #endif
 }
 
+bool pagesinorder()
+{
+#if defined(MIXFILT_VECTOR_AVX)
+    static const bool amd = __builtin_cpu_is("amd");
+    return amd;
+#else
+    return true;
+#endif
+}
+
 veclevel veclevel_best()
 {
     const veclevel widest[] = {vec_avx512, vec_avx2, vec_sse2, vec_neon};

@@ -31,4 +31,9 @@ veclevel veclevel_best();
 // Whether this processor runs the level.
 bool veclevel_has(veclevel level);
 
+// Whether the passes that read their columns in storage order ask for their pages ahead on
+// this processor (askpages in linesweep.hpp, where the measurements are): on AMD's
+// processors, and where the vector levels are not those of x86-64.
+bool pagesinorder();
+
 #endif

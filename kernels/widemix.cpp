@@ -90,13 +90,15 @@ MIXFILT_INLINE Index widemix_blocks(const double* a, Index m, const Index* rowta
         // chunks), six runs, medians 1.50 / 1.42 ms at AVX2 / AVX-512 against 1.51 / 1.46,
         // and 1000 x 4000 with 500 rows and 300 or 100 columns 2 to 8 per cent faster, cold
         // and warm. Without a table the columns follow one another in memory, and asking
-        // cost 12 per cent (all columns, 5.00 / 5.21 ms against 5.66 / 6.05).
+        // cost 12 per cent (all columns, 5.00 / 5.21 ms against 5.66 / 6.05). An ascending
+        // ROWS asks only where pagesinorder() holds (see askpages).
         const double* column[K * sizeof(V) / sizeof(double)];
         const double* next[K * sizeof(V) / sizeof(double)];
         const double* after[K * sizeof(V) / sizeof(double)];
         widemix_blockcols<Table>(a, m, coltable, l, j, kw, column, next, after);
         if constexpr (Table && Asks != rowasks::few)
-            askpages(after, kw, static_cast<int64_t>(m));
+            if (Asks == rowasks::random || pagesinorder())
+                askpages(after, kw, static_cast<int64_t>(m));
         V sum[K];
         for (int c = 0; c < K; ++c)
             vload(&sum[c], y + j + c * w);
@@ -165,29 +167,30 @@ MIXFILT_INLINE Index widemix_asks(const double* a, Index m, const Index* rowtabl
 // entries, each chunk sorted in the row table by row, each entry its row times 2^10 plus
 // its place in the chunk. A block of four columns reads a chunk's rows in that order,
 // asking ahead as for an ascending ROWS, into a buffer at their places, and adds the
-// buffer's terms in ROWS order while it reads the next chunk (widemix_sorted). 4000 x 4000 A in 4 KiB pages, 1000 rows in random order and
-// 1000 columns, cold, the fifth Zen generation, the median of 16 to 24 calls each,
-// interleaved with reading in ROWS order (four runs): 0.98, 0.93, 1.24, 1.25 ms against
-// 1.13, 1.13, 1.75, 1.45; 1000 x 4000 with 500 rows and 300 columns the same cold and warm.
-// Without a column table the columns follow one another, and on the fifth Zen generation
-// the sweep of the next block's lines in ROWS order (widemix_blocks) read them faster: all
-// 4000 columns 4.47, 4.68, 4.47 ms sorted against 4.16, 4.35, 4.12 in three runs. On an
-// Intel Xeon with AVX-512 the sorted chunks read as fast as an ascending ROWS: in
-// kernels_bench, cold, six runs of each build in turn with the read limit at 12.3 GB/s
-// (2026-12-15), the median at AVX2 / AVX-512 9.50 / 9.71 ms against 13.9 / 13.9 in 4 KiB
-// pages and 8.52 / 8.49 against 10.9 / 11.0 in 2 MiB pages, an ascending ROWS 8.8 to 9.9
-// minutes later: 7 per cent lost on the one machine against 30 gained on the other, so
-// both sort. Through a table, as in random order, a line of each
-// page of the block after the next is asked for, all at the block's start (without one the
-// block's columns follow the last, and are not asked for so; see widemix_blocks): in
-// kernels_bench, cold, each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six
-// runs, where spreading the asks over the block's entries (as widemix_blocks once did) gave
-// 1.55 to 1.85 in the same runs and 1.47 to 1.94 (median 1.58) against 1.65 to 2.09 (1.80)
-// in eight earlier ones, and in 2 MiB pages 1.44 to 1.61 against 1.56 to 2.27; spread, it
-// made 1000 x 4000 with 500 rows and 300 columns 10 to 15 per cent slower, warm and cold,
-// where asked at once they cost nothing there. An ascending ROWS through a table lost with
-// them spread (1.38 to 1.62 ms, median 1.43, against 1.31 to 1.57, 1.35) and asks at once
-// as well (widemix_blocks).
+// buffer's terms in ROWS order while it reads the next chunk (widemix_sorted). 4000 x 4000
+// A in 4 KiB pages, 1000 rows in random order and 1000 columns, cold, the fifth Zen
+// generation, the median of 16 to 24 calls each, interleaved with reading in ROWS order
+// (four runs): 0.98, 0.93, 1.24, 1.25 ms against 1.13, 1.13, 1.75, 1.45; 1000 x 4000 with
+// 500 rows and 300 columns the same cold and warm. Without a column table the columns
+// follow one another, and on the fifth Zen generation the sweep of the next block's lines
+// in ROWS order (widemix_blocks) read them faster: all 4000 columns 4.47, 4.68, 4.47 ms
+// sorted against 4.16, 4.35, 4.12 in three runs. On an Intel Xeon with AVX-512 the sorted
+// chunks read as fast as an ascending ROWS: in kernels_bench, cold, six runs of each build
+// in turn with the read limit at 12.3 GB/s (2026-12-15), the median at AVX2 / AVX-512
+// 9.50 / 9.71 ms against 13.9 / 13.9 in 4 KiB pages and 8.52 / 8.49 against 10.9 / 11.0 in
+// 2 MiB pages, an ascending ROWS 8.8 to 9.9 minutes later: 7 per cent lost on the one
+// machine against 30 gained on the other, so both sort. Through a table, as in random
+// order, a line of each page of the block after the next is asked for, all at the block's
+// start where pagesinorder() holds (see askpages; without a table the block's columns
+// follow the last, and are not asked for so, see widemix_blocks): in kernels_bench, cold,
+// each build in turn, 1.53 to 1.72 ms against 1.74 to 2.08 in six runs, where spreading the
+// asks over the block's entries (as widemix_blocks once did) gave 1.55 to 1.85 in the same
+// runs and 1.47 to 1.94 (median 1.58) against 1.65 to 2.09 (1.80) in eight earlier ones,
+// and in 2 MiB pages 1.44 to 1.61 against 1.56 to 2.27; spread, it made 1000 x 4000 with
+// 500 rows and 300 columns 10 to 15 per cent slower, warm and cold, where asked at once
+// they cost nothing there. An ascending ROWS through a table lost with them spread (1.38 to
+// 1.62 ms, median 1.43, against 1.31 to 1.57, 1.35) and asks at once as well
+// (widemix_blocks).
 const int sortchunk = 1024;
 const int sortshift = 10;                               // sortchunk = 2^sortshift
 
@@ -290,7 +293,8 @@ MIXFILT_INLINE Index widemix_sorted(const double* a, Index m, const Index* rowta
         const double* after[K * sizeof(V) / sizeof(double)];
         widemix_blockcols<Table>(a, m, coltable, l, j, kw, column, next, after);
         if constexpr (Table)
-            askpages(after, kw, static_cast<int64_t>(m));
+            if (pagesinorder())
+                askpages(after, kw, static_cast<int64_t>(m));
         for (Index c0 = 0; c0 < r; c0 += sortchunk) {
             const Index count = std::min<Index>(sortchunk, r - c0);
             double* into = buffer + half * (sortchunk * kw);
