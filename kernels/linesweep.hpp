@@ -88,23 +88,23 @@ const int64_t pagerows = 512;
 
 // A line of each page of the k columns of M doubles cols, asked for at once: for a block or
 // pass of columns that lie anywhere in A, before the block or pass ahead of it starts (see
-// tallmix_pass and widemix_sorted for what it measured on the fifth Zen generation).
+// tallmix_loop and widemix_sorted for what it measured on the fifth Zen generation).
 //
 // Where a pass reads its columns in storage order, the processor's own prefetcher follows
 // each column within its pages, and on an Intel Xeon with AVX-512 (2026-12-16) the asks
 // made such passes slower, about as much as they had made them faster on the fifth Zen
 // generation. In kernels_bench there, cold, four runs of each build in turn, the medians at
-// AVX2 / AVX-512 without these asks against with them, ms, A in 4 KiB pages: tallmix of 1000
-// columns 2.20 / 2.23 against 2.54 / 2.53; through 2000 rows in random order (sorted) 2.46 /
-// 2.45 against 3.17 / 3.00, ascending 2.37 / 2.40 against 2.91 / 2.90; widemix of 1000 rows
-// in random order (sorted chunks) and 1000 columns 2.36 / 2.38 against 2.69 / 2.65; in 2 MiB
-// pages 3 to 7 per cent. Asking one line a page-table line in place of a line a page took 1
-// to 3 per cent longer than not asking. The passes that read in random order still gained
-// from the asks there: without any, tallmix through 2000 rows in random order of 50 columns
-// (too few to sort) took 0.204 to 0.208 ms cold against 0.185 to 0.196, widemix of 500 rows
-// and 300 columns of a 1000 x 4000 A with 32-bit tables (no sorted chunks) 0.33 to 0.34
-// against 0.25 to 0.26. So a pass in storage order asks for its pages only where
-// pagesinorder() holds: on AMD's processors, as measured.
+// AVX2 / AVX-512 without these asks against with them, ms, A in 4 KiB pages: tallmix of
+// 1000 columns 2.20 / 2.23 against 2.54 / 2.53; through 2000 rows in random order (sorted)
+// 2.46 / 2.45 against 3.17 / 3.00, ascending 2.37 / 2.40 against 2.91 / 2.90; widemix of
+// 1000 rows in random order (sorted chunks) and 1000 columns 2.36 / 2.38 against
+// 2.69 / 2.65; in 2 MiB pages 3 to 7 per cent. Asking one line a page-table line in place
+// of a line a page took 1 to 3 per cent longer than not asking. The passes that read in
+// random order still gained from the asks there: without any, tallmix through 2000 rows in
+// random order of 50 columns (too few to sort) took 0.204 to 0.208 ms cold against 0.185 to
+// 0.196, widemix of 500 rows and 300 columns of a 1000 x 4000 A with 32-bit tables (no
+// sorted chunks) 0.33 to 0.34 against 0.25 to 0.26. So a pass in storage order asks for its
+// pages only where pagesinorder() holds: on AMD's processors, as measured.
 MIXFILT_INLINE void askpages(const double* const* cols, int k, int64_t m)
 {
     for (int t = 0; t < k; ++t)
