@@ -27,7 +27,7 @@ hostsize hostcount(uint64_t v, const char* name, const char* argument)
     return static_cast<hostsize>(v);
 }
 
-mxArray* createresult(uint64_t m, uint64_t n, const char* name)
+mxArray* createresult(uint64_t m, uint64_t n, const char* name, resultstart start)
 {
     if (!hostcanhold(m, n)) {
         // Counts beyond 2^53 print rounded; the message only has to show the order of size.
@@ -37,5 +37,11 @@ mxArray* createresult(uint64_t m, uint64_t n, const char* name)
                       name, static_cast<double>(m), static_cast<double>(n));
         mexErrMsgTxt(message);
     }
+#if defined(MIXFILT_API_OCTAVE)
+    if (start == result_unset)
+        return mxCreateUninitNumericMatrix(static_cast<hostsize>(m), static_cast<hostsize>(n), mxDOUBLE_CLASS, mxREAL);
+#else
+    (void)start;
+#endif
     return mxCreateDoubleMatrix(static_cast<hostsize>(m), static_cast<hostsize>(n), mxREAL);
 }

@@ -36,9 +36,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     requirefull(x, msg_sparse);
     requirefull(v, msg_sparse);
 
-    // The counts in the host's size type; then the result.
+    // The counts in the host's size type; then the result, whose every element the kernel writes.
     const hostsize hm = hostcount(m, name, "X"), hn = hostcount(n, name, "X");
-    plhs[OUT_Y] = createresult(m, n, name);
+    plhs[OUT_Y] = createresult(m, n, name, result_unset);
     const double* xdata = mxGetPr(x);
     const double* vdata = mxGetPr(v);
     double* y = mxGetPr(plhs[OUT_Y]);

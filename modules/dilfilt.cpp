@@ -19,8 +19,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     dilfilt_plan plan;
     checklatstatus(dilfilt_setup(in.lambda, m, n, p, q, &plan), name);
 
-    // Create the result: never below 0 rows or columns, and one that the host can hold.
-    plhs[OUT_Y] = createresult(static_cast<uint64_t>(plan.my), static_cast<uint64_t>(plan.ny), name);
+    // Create the result: never below 0 rows or columns, and one that the host can hold. The
+    // kernel writes every element (+0.0 throughout for an empty filter).
+    plhs[OUT_Y] = createresult(static_cast<uint64_t>(plan.my), static_cast<uint64_t>(plan.ny), name, result_unset);
     double* y = mxGetPr(plhs[OUT_Y]);
 
     // Do the job.

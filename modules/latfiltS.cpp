@@ -19,8 +19,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     latfiltS_plan plan;
     checklatstatus(latfiltS_setup(in.lambda, static_cast<int64_t>(in.p), static_cast<int64_t>(in.q), &plan), name);
 
-    // Create the result: X's size, +0.0 throughout.
-    plhs[OUT_Y] = createresult(in.m, in.n, name);
+    // Create the result, X's size: the kernel writes every element, else it stays +0.0.
+    plhs[OUT_Y] = createresult(in.m, in.n, name, work ? result_unset : result_zeros);
     double* y = mxGetPr(plhs[OUT_Y]);
 #if defined(MIXFILT_BANNER)
     mexPrintf("mixfilt");                   // once a call: seven characters, no line end
