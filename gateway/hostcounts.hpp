@@ -37,8 +37,9 @@ enum resultstart {
 // Creates the m x n real double result; ends the call, before the host is asked, when it
 // cannot describe that array. Every build creates it +0.0 throughout, by the interface
 // variant's creation, except a result_unset one in the builds on the host's own mex.h:
-// there the host's creation without a value saves a pass over the result's memory (at
-// 512 x 512, 0.1 of the 0.6 to 0.8 ms that a cold filter call takes from Octave).
+// there the host's creation without a value saves a pass over the result's memory. From
+// Octave, cold, a 3 x 3 or 5 x 5 filter on 512 x 512 took 0.04 to 0.07 ms less of 0.55 to
+// 0.66, broadplus on 1000 x 1000 1.17 ms in place of 1.45.
 mxArray* createresult(uint64_t m, uint64_t n, const char* name, resultstart start = result_zeros);
 
 #endif
