@@ -102,6 +102,17 @@
 //   or 3 registers (9 x 9 cold 1.1 ms or more against 0.78). 3 x 3: below (narrowwindowR);
 //   in an earlier state of the walk its window of 8 registers was the slower (latfiltS warm
 //   0.18 against 0.155 ms, latfilt cold 0.28 against 0.27).
+// - splitq, AVX-512: a filter of windowq + 1 to splitq columns whose taps keep to one image
+//   column (S12 = 0) goes, where the windows serve, through two windows band by band: its
+//   first half of columns, then the others from the sums left in Y (latwalk_bandpasses).
+//   512 x 512 image, step 2, latfiltS, cold, on the fifth Zen generation (2026-12), the
+//   median of six alternating runs against chains of 6 x 4, ms: 8 x 8 0.718 to 0.678, 9 x 9
+//   0.746 to 0.685 (eight runs; warm 0.725 to 0.653), 10 x 10 0.904 to 0.841, 11 x 11 0.970
+//   to 0.875, 12 x 12 1.160 to 1.051, 13 x 13 1.257 to 1.103, 14 x 14 1.419 to 1.293; 9 x 9
+//   on 256 x 256 at steps 1 to 4 0.188 / 0.199 / 0.197 / 0.211 to 0.166 / 0.184 / 0.171 /
+//   0.214, on 64 x 64 0.028 / 0.025 / 0.023 / 0.022 to 0.021 / 0.018 / 0.017 / 0.020. Not
+//   where the taps cross columns: latfilt 9 x 9 on [1 1; -1 1] 0.92 to 1.00 ms, also with
+//   the second window asking for nothing, its lines read a moment before by the first.
 // - narrowwindowR and narrowlength, AVX-512: a filter of narrowq columns goes through the
 //   window too, in blocks of narrowwindowR registers, when its cycles of output columns have
 //   at least narrowlength positions; on shorter cycles the band's first Q - 1 steps, which
@@ -161,7 +172,7 @@ template <>
 struct blockshape<vec2> {
     static const int T = 3, R = 5, narrowT = 3, narrowR = 5, narrowq = 0, apartT = 0, apartR = 0, midT = 0, midR = 0,
                      midq = 0, dilT = 3, dilR = 5, dilaskq = 0;
-    static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
+    static const int windowq = 0, splitq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
     static const bool shared = false, wholelast = false;
 };
@@ -169,7 +180,7 @@ template <>
 struct blockshape<vec4> {
     static const int T = 3, R = 3, narrowT = 1, narrowR = 8, narrowq = 5, apartT = 0, apartR = 0, midT = 0, midR = 0,
                      midq = 0, dilT = 1, dilR = 8, dilaskq = 5;
-    static const int windowq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
+    static const int windowq = 0, splitq = 0, windowR = 0, narrowwindowR = 0, dilwindowlo = 0, dilwindowq = 0;
     static const int64_t narrowlength = 0;
     static const bool shared = true, wholelast = true;
 };
@@ -177,7 +188,7 @@ template <>
 struct blockshape<vec8> {
     static const int T = 6, R = 4, narrowT = 1, narrowR = 8, narrowq = 3, apartT = 4, apartR = 4, midT = 4, midR = 5,
                      midq = 6, dilT = 6, dilR = 4, dilaskq = 5;
-    static const int windowq = 7, windowR = 4, narrowwindowR = 8, dilwindowlo = 3, dilwindowq = 5;
+    static const int windowq = 7, splitq = 14, windowR = 4, narrowwindowR = 8, dilwindowlo = 3, dilwindowq = 5;
     static const int64_t narrowlength = 32;
     static const bool shared = true, wholelast = false;
 };

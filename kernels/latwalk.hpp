@@ -308,7 +308,7 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 //
 // Up to count bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1
 // of the cycle; returns the row after the last.
-template <typename V, int Q, int R>
+template <typename V, int Q, int R, bool Added = false>
 MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                      int64_t first, int64_t lo, int64_t hi, int32_t c0, int32_t r0,
                                      const latwalk& wk, const latwalk_bounds& bd, int64_t i, int64_t count,
@@ -330,7 +330,13 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
         int32_t oa = o;
         for (int k = 0; k < blocktaps_windowask; ++k)
             latwalk_back(wk, m, &ca, &ra), latwalk_back(wk, m, &ya, &oa);
+        ptrdiff_t ye = static_cast<ptrdiff_t>((first + enter * s11) % cols) * m;
+        int32_t oe = static_cast<int32_t>((i + enter % rows * s21) % rows);
         for (int64_t done = leave; done >= lo; --done) {
+            if constexpr (Added) {
+                latwalk_load<V, R>(y + ye, m, oe, s[0]);
+                latwalk_back(wk, m, &ye, &oe);
+            }
             if (ra + R * w <= rows)
                 prefetchrun(x + ca + ra, R * w);
             if (bd.dcol != 0) {
@@ -357,6 +363,32 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
     return i;
 }
 
+// The bands of latwalk_bands for a filter of Q + Q2 columns: the first Q columns by the
+// window of Q, then, band by band, the other Q2 by a window of Q2 that starts each output
+// block from the sums left in Y (Q2 = 0: none). Filter column Q + k of a position reads
+// what column k of the position Q places before it reads, so the second window is the
+// first's walk moved back Q positions.
+template <typename V, int Q, int Q2, int R>
+MIXFILT_INLINE int64_t latwalk_bandpasses(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
+                                          int64_t first, int64_t lo, int64_t hi, int32_t c0, int32_t r0,
+                                          const latwalk& wk, const latwalk_bounds& bd, int64_t i, int64_t count,
+                                          double* y)
+{
+    if constexpr (Q2 == 0) {
+        return latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd, i, count, y);
+    } else {
+        const int64_t w = sizeof(V) / sizeof(double);
+        const int32_t c2 = static_cast<int32_t>(((c0 - Q * (wk.s11m / m)) % n + n) % n);
+        const int32_t r2 = static_cast<int32_t>(((r0 - Q * static_cast<int64_t>(wk.s21)) % m + m) % m);
+        for (; i + R * w <= m && count > 0; i += R * w, --count) {
+            latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd, i, 1, y);
+            latwalk_bands<V, Q2, R, true>(x, m, n, h + static_cast<ptrdiff_t>(Q) * p, p, first, lo, hi, c2, r2, wk,
+                                          bd, i, 1, y);
+        }
+        return i;
+    }
+}
+
 // Every output sample of a filter of Q columns through the window, a span of positions of
 // each cycle at a time (blocktaps_windowspan): bands of R * W rows, then of W rows, then the
 // last rows one at a time through sample(cs, rs).
@@ -369,7 +401,7 @@ MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, cons
 // alternating runs, ms: 512 x 512 at k = 2, 5 x 5 0.50 to 0.42, 7 x 7 0.81 to 0.60; 256 x
 // 256 at k = 4, 5 x 5 0.125 to 0.122. latfiltS, whose cycles read apart, walks as before
 // (5 x 5 on 256 x 256, warm, 0.0505 against 0.0498 ms).
-template <typename V, int Q, int R, bool Across, typename Sample>
+template <typename V, int Q, int Q2, int R, bool Across, typename Sample>
 MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
 {
@@ -386,18 +418,18 @@ MIXFILT_INLINE void latwalk_window(const double* x, int32_t m, int32_t n, const 
             int64_t i = 0, next = 0;
             for (; i + R * w <= rows; i = next)
                 for (int64_t first = group; first < group + together; ++first)
-                    next = latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, i, turn, y);
+                    next = latwalk_bandpasses<V, Q, Q2, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, i, turn, y);
             if (i > 0 && rows - i > w) {            // the last rows (latwalk_lastblock)
                 for (int64_t first = group; first < group + together; ++first)
-                    latwalk_bands<V, Q, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, rows - R * w, 1, y);
+                    latwalk_bandpasses<V, Q, Q2, R>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bdR, rows - R * w, 1, y);
                 i = rows;
             }
             for (; i + w <= rows; i = next)
                 for (int64_t first = group; first < group + together; ++first)
-                    next = latwalk_bands<V, Q, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, i, turn, y);
+                    next = latwalk_bandpasses<V, Q, Q2, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, i, turn, y);
             if (i > 0 && i < rows) {
                 for (int64_t first = group; first < group + together; ++first)
-                    latwalk_bands<V, Q, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, rows - w, 1, y);
+                    latwalk_bandpasses<V, Q, Q2, 1>(x, m, n, h, p, first, lo, hi, c0, r0, wk, bd1, rows - w, 1, y);
                 i = rows;
             }
             if (i == rows)
@@ -431,7 +463,8 @@ struct latwalk_width;
 
 // The window for a filter of q columns when the width's shape walks it so (blockshape: more
 // than narrowq and at most windowq columns, or narrowq columns on cycles of at least
-// narrowlength positions); false when it does not.
+// narrowlength positions), or two windows one after the other (more than windowq and at
+// most splitq columns, taps in one image column); false when it does not.
 template <typename V, int Q, bool Across, typename Sample>
 MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                      int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
@@ -441,6 +474,9 @@ MIXFILT_INLINE bool latwalk_windowed(const double* x, int32_t m, int32_t n, cons
     if constexpr (Q > shape::narrowq || (Q == shape::narrowq && shape::narrowwindowR > 0)) {
         if (q != Q)
             return latwalk_windowed<V, Q - 1, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        if constexpr (Q > shape::windowq)
+            if (wk.s12m != 0)
+                return false;
         if constexpr (Q == shape::narrowq)
             if (n / latwalk_cycles(wk, m, n) < shape::narrowlength)
                 return false;
@@ -681,7 +717,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     }
 }
 
-// One shape of the walk at width V (Q: the window's column count).
+// One shape of the walk at width V (Q: the window's column count, or the two windows' together).
 template <typename V, walkshape Shape, int Q, bool Across, typename Sample>
 MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                   int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
@@ -690,7 +726,10 @@ MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const d
     using shape = blockshape<V>;
     if constexpr (Shape == walkshape::window) {
         const int R = Q > shape::narrowq ? shape::windowR : shape::narrowwindowR;
-        latwalk_window<V, Q, R, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
+        if constexpr (Q > shape::windowq)
+            latwalk_window<V, (Q + 1) / 2, Q / 2, R, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
+        else
+            latwalk_window<V, Q, 0, R, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::narrow) {
         latwalk_chains<V, shape::narrowT, shape::narrowR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::apart) {
@@ -752,7 +791,7 @@ void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int3
     using shape = blockshape<V>;
     using width = latwalk_width<V>;
     if (wk.mn <= blocktaps_windowmost &&
-        latwalk_windowed<V, shape::windowq, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y))
+        latwalk_windowed<V, shape::splitq, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y))
         return;
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {

@@ -385,13 +385,15 @@ namespace {
 // filters' windows walk at a time, so that spans meet inside the image; with two cycles
 // walked one after the other, and walked band by band together (their taps crossing
 // columns). The rows make one band, one band of 8 rows and a single row, for the window of
-// five columns (bands of 32 rows at AVX-512) and that of three (bands of 64).
+// five columns (bands of 32 rows at AVX-512), that of three (bands of 64) and the two
+// windows that walk a filter of nine columns one after the other, also where each next
+// output column's rows move down (S21 not 0).
 TEST(VectorLevels, FilterWindowsMatchTheScalarWalkAcrossSpans)
 {
     std::mt19937 g(6);
-    const int32_t m = 41, n = 1100, p = 3, q = 5;
-    const double lattices[][4] = {{1, 0, 0, 1}, {1, -1, 1, 1}, {2, 0, 0, 1}, {2, -1, 1, 1}};
-    const std::pair<int32_t, int32_t> shapes[] = {{m, q}, {73, 3}};     // rows, filter columns
+    const int32_t m = 41, n = 1100, p = 3, q = 9;
+    const double lattices[][4] = {{1, 0, 0, 1}, {1, -1, 1, 1}, {2, 0, 0, 1}, {2, -1, 1, 1}, {1, 5, 0, 1}};
+    const std::pair<int32_t, int32_t> shapes[] = {{m, 5}, {73, 3}, {m, q}};     // rows, filter columns
     std::vector<double> x = block(g, (73 + p - 1) * n), h = block(g, p * q);
     for (veclevel level : levels) {
         if (!veclevel_has(level))
