@@ -812,7 +812,7 @@ KERNEL(BM_latfilt);
 KERNEL(BM_dilfilt);
 
 // And over filter sides 3 to 33 on the workloads' images.
-#define TAPS ArgNames({"level", "cold", "taps"})->ArgsProduct({{veclevel_best()}, {1}, {8, 9, 10, 11, 12, 13, 14}})->UseManualTime()->Iterations(COLDCALLS)
+#define TAPS ArgNames({"level", "cold", "taps"})->ArgsProduct({{veclevel_best()}, {1}, {3, 5, 9, 17, 33}})->UseManualTime()->Iterations(COLDCALLS)
 BENCHMARK(BM_latfiltS_taps)->TAPS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_latfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dilfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
