@@ -307,7 +307,8 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
 // (512 x 512 5 x 5 at k = 2 0.76 against 0.69 ms).
 //
 // Up to count bands of R * W rows from row i on, while they fit, of the positions lo .. hi-1
-// of the cycle; returns the row after the last.
+// of the cycle; returns the row after the last. Added: each block enters holding the sums
+// that Y holds for its position, in place of +0.0 (latwalk_bandpasses' second window).
 template <typename V, int Q, int R, bool Added = false>
 MIXFILT_INLINE int64_t latwalk_bands(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                      int64_t first, int64_t lo, int64_t hi, int32_t c0, int32_t r0,
