@@ -58,8 +58,9 @@ $(SHIPPING:%=ship-%): ship-%: $(BUILD)/%/CMakeCache.txt
 $(PLATFORMS:%=build-%): build-%: $(BUILD)/%/CMakeCache.txt
 	cmake --build $(BUILD)/$* -j$(JOBS)
 
+# Each tree's tests run JOBS at a time.
 test: all build
-	./tools/run-tests.sh $(BUILD) $(PLATFORMS)
+	CTEST_PARALLEL_LEVEL=$(JOBS) ./tools/run-tests.sh $(BUILD) $(PLATFORMS)
 
 fuzz: deps build-fuzz
 	./tools/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS)

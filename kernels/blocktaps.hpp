@@ -256,7 +256,12 @@ MIXFILT_INLINE void blocktaps_add(const blocktaps& c, V (*s)[R], int tlo = 0, in
 
 // The filters' windows (latwalk_window, dilfilt_window): after a step, block Q - 1 has
 // left, every other block moves up one, and block 0 starts from zero for the position that
-// enters.
+// enters. Moving the blocks by name instead, the step loop unrolled Q times so that block
+// k of step j is s[(k - j) mod Q], was slower: the window's code grew three to five times
+// over (the walk of a filter of 7 columns from 14 to 66 KiB). latfiltS on 512 x 512 at
+// step 2, AVX-512, cold, on the fifth Zen generation (2026-12), the median of six
+// alternating runs, ms: 3 x 3 0.273 to 0.290, 5 x 5 0.282 to 0.391, 9 x 9 (two windows)
+// 0.611 to 0.746.
 template <typename V, int Q, int R>
 MIXFILT_INLINE void blocktaps_slide(V (*s)[R])
 {
