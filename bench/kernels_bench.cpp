@@ -608,19 +608,20 @@ void BM_broadplus(benchmark::State& state)
 // ---- the filters: 9 x 9 taps each on the workloads ----
 const int32_t FP = 9, FQ = 9;
 
-// latfiltS or latfilt on a side x side image with a taps x taps filter, L stored as lambda.
+// latfiltS or latfilt on a side x side image with a taps x taps filter, L stored as lambda
+// (rows: an image of that many rows and side columns).
 template <typename Plan>
 void periodic_bench(benchmark::State& state, uint64_t seed, const double (&lambda)[4],
                     latstatus (*setup)(const double*, int64_t, int64_t, Plan*),
                     void (*run)(veclevel, const double*, int32_t, int32_t, const double*, int32_t, int32_t,
                                 const Plan*, double*),
-                    int32_t side, int32_t taps = FP)
+                    int32_t side, int32_t taps = FP, int32_t rows = 0)
 {
     veclevel lv;
     if (!level(state, &lv))
         return;
     std::mt19937_64 rng(seed);
-    const int32_t m = side, n = side;
+    const int32_t m = rows > 0 ? rows : side, n = side;
     std::vector<double> x = randoms(static_cast<size_t>(m) * n, rng), h = randoms(static_cast<size_t>(taps * taps), rng);
     std::vector<double> y = touched(static_cast<size_t>(m) * n);
     Plan plan;
@@ -666,6 +667,24 @@ void BM_latfilt_taps(benchmark::State& state)
 {
     periodic_bench<latfilt_plan>(state, 9, skewed(1).lambda, latfilt_setup, latfilt_at, 512,
                                  static_cast<int32_t>(state.range(2)));
+}
+
+// The same on an image of as many samples, with the third argument's rows (512 * 512 /
+// rows columns) and the fourth's filter side: at 512 rows every column starts 4 KiB after
+// the one before, so that the first-level cache holds the rows that a block reads across
+// columns in a few of its sets only.
+void BM_latfiltS_rows(benchmark::State& state)
+{
+    const int32_t rows = static_cast<int32_t>(state.range(2));
+    periodic_bench<latfiltS_plan>(state, 8, diagonal(2).lambda, latfiltS_setup, latfiltS_at, 512 * 512 / rows,
+                                  static_cast<int32_t>(state.range(3)), rows);
+}
+
+void BM_latfilt_rows(benchmark::State& state)
+{
+    const int32_t rows = static_cast<int32_t>(state.range(2));
+    periodic_bench<latfilt_plan>(state, 9, skewed(1).lambda, latfilt_setup, latfilt_at, 512 * 512 / rows,
+                                 static_cast<int32_t>(state.range(3)), rows);
 }
 
 // dilfilt on a side x side image with a taps x taps filter at step k.
@@ -816,6 +835,10 @@ KERNEL(BM_dilfilt);
 BENCHMARK(BM_latfiltS_taps)->TAPS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_latfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dilfilt_taps)->TAPS->Unit(benchmark::kMillisecond);
+// And on images of 512 and of 520 rows.
+#define ROWS ArgNames({"level", "cold", "rows", "taps"})->ArgsProduct({{veclevel_best()}, {1}, {512, 520}, {9, 17}})->UseManualTime()->Iterations(COLDCALLS)
+BENCHMARK(BM_latfiltS_rows)->ROWS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_latfilt_rows)->ROWS->Unit(benchmark::kMillisecond);
 
 // The cold sweep of the filters, each point called COLDCALLS times or, where its calls
 // would take longer than a quarter of a second together, at least three times.
