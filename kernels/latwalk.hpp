@@ -168,6 +168,13 @@ MIXFILT_INLINE void latwalk_nexttap(const latwalk& wk, int32_t m, ptrdiff_t* c, 
         *r += m;
 }
 
+// The walk with its steps' roles traded: the chains' blocks along (S22, S12), the taps of a
+// filter column along (S21, S11) (latwalk_chains' Taps).
+inline latwalk latwalk_swapped(const latwalk& wk)
+{
+    return latwalk{wk.mn, wk.s12m, wk.s11m, wk.s22, wk.s21};
+}
+
 // The taps of one filter column added into the blocks tlo .. thi-1 of a chain of T blocks of
 // R registers: its first tap reads the R * W rows from row rr of the column at offset cc,
 // hu is block tlo's filter column. Each block gets the column's taps in order, each
@@ -232,6 +239,45 @@ MIXFILT_INLINE void latwalk_column(const double* x, int32_t m, const double* hu,
     }
 }
 
+// The same for a chain whose blocks lie along the taps' own step (latwalk_chains' Taps):
+// block t is block 0 moved t taps on, by (S22, S12), so that its tap l of a filter column
+// reads what block 0's virtual tap l - t reads. The walk goes over block 0's virtual taps
+// v = 1 - tn .. P-1 of the column, from row rr of the column at offset cc (those of v = 1 -
+// tn), loads each tap's samples once and adds them into every block t for which v + t is a
+// tap, hk being the filter column: each block gets the column's taps upward.
+template <typename V, int T, int R>
+MIXFILT_INLINE void latwalk_tapcolumn(const double* x, int32_t m, const double* hk, int32_t p, ptrdiff_t cc,
+                                      int32_t rr, int tn, const latwalk& wk, V (*s)[R])
+{
+    const int64_t w = sizeof(V) / sizeof(double);
+    for (int32_t v = 1 - tn; v < p; ++v) {
+        const int tlo = v < 0 ? -v : 0;
+        const int64_t last = static_cast<int64_t>(p) - v;  // can pass INT32_MAX (v < 0)
+        const int thi = last < tn ? static_cast<int>(last) : tn;
+        const double* hv = hk + v + tlo;            // block tlo's tap
+        if (rr + R * w <= m) {
+            const blocktaps tap = {x, cc + rr, 0, hv, 1, 1, 1};
+            blocktaps_chain<V, T, R, false>(tap, tlo, thi, s);
+        } else {
+            V samples[R];
+            latwalk_load<V, R>(x + cc, m, rr, samples);
+#pragma GCC unroll 8
+            for (int t = 0; t < T; ++t) {
+                if (t < tlo || t >= thi)
+                    continue;
+                V tap;
+                vsplat(&tap, hv[t - tlo]);
+#pragma GCC unroll 8
+                for (int b = 0; b < R; ++b) {
+                    V product = samples[b] * tap;
+                    s[t][b] = s[t][b] + product;
+                }
+            }
+        }
+        latwalk_nexttap(wk, m, &cc, &rr);
+    }
+}
+
 // A chain of tn <= T output blocks of R registers: block t holds the R * W samples of
 // output column yc[t] from row o[t] on, and is block 0 moved t times by (S21, S11). Filter
 // column k of block t therefore reads what filter column k - t of block 0 reads: the walk
@@ -240,7 +286,7 @@ MIXFILT_INLINE void latwalk_column(const double* x, int32_t m, const double* hu,
 // them into every block t for which k = u + t is a filter column. Each block gets its
 // taps in the scalar walk's order (k, then p, both upward), each product and sum rounded
 // to double; the T * R sums are independent, so their adds overlap.
-template <typename V, int T, int R>
+template <typename V, int T, int R, bool Taps = false>
 MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, int32_t p, int32_t q,
                                   ptrdiff_t cu, int32_t ru, int tn, const latwalk& wk,
                                   double* const* yc, const int32_t* o, const latwalk_bounds& bd)
@@ -248,13 +294,23 @@ MIXFILT_INLINE void latwalk_chain(const double* x, int32_t m, const double* h, i
     V s[T][R] = {};
     ptrdiff_t c = cu;
     int32_t r = ru;
-    for (int32_t u = 1 - tn; u < q; ++u) {
-        // The blocks for which u + t is in 0 .. Q-1; Q - u can pass INT32_MAX (u < 0).
-        const int tlo = u < 0 ? -u : 0;
-        const int64_t last = static_cast<int64_t>(q) - u;
-        const int thi = last < tn ? static_cast<int>(last) : tn;
-        latwalk_column<V, T, R>(x, m, h + static_cast<ptrdiff_t>(u + tlo) * p, p, c, r, tlo, thi, wk, bd, s);
-        latwalk_back(wk, m, &c, &r);
+    if constexpr (Taps) {
+        // Blocks along the taps' step: each filter column in turn, from block 0's virtual
+        // tap 1 - tn (cu, ru).
+        (void)bd;
+        for (int32_t k = 0; k < q; ++k) {
+            latwalk_tapcolumn<V, T, R>(x, m, h + static_cast<ptrdiff_t>(k) * p, p, c, r, tn, wk, s);
+            latwalk_back(wk, m, &c, &r);
+        }
+    } else {
+        for (int32_t u = 1 - tn; u < q; ++u) {
+            // The blocks for which u + t is in 0 .. Q-1; Q - u can pass INT32_MAX (u < 0).
+            const int tlo = u < 0 ? -u : 0;
+            const int64_t last = static_cast<int64_t>(q) - u;
+            const int thi = last < tn ? static_cast<int>(last) : tn;
+            latwalk_column<V, T, R>(x, m, h + static_cast<ptrdiff_t>(u + tlo) * p, p, c, r, tlo, thi, wk, bd, s);
+            latwalk_back(wk, m, &c, &r);
+        }
     }
 #pragma GCC unroll 8
     for (int t = 0; t < T; ++t)
@@ -574,14 +630,18 @@ const int32_t latwalk_outq = 5;
 // 5.24; 256 x 256, 3 x 3 at k = 3 0.140 to 0.107. Chains that share no column (latfiltS) keep
 // the order of their cycles: in the order of their first columns they were the same or up to a
 // tenth slower.
-template <typename V, int T, int R, bool Across, bool Whole, typename Sample>
+template <typename V, int T, int R, bool Across, bool Whole, bool Taps, typename Sample>
 MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                    int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                    double* y)
 {
+    // The chains' own steps: along (S21, S11), or with Taps along (S22, S12), the filter's
+    // columns and rows then trading places in the chains' geometry.
+    const latwalk cw = Taps ? latwalk_swapped(wk) : wk;
+    const int32_t pc = Taps ? q : p, qc = Taps ? p : q;
     const int64_t w = sizeof(V) / sizeof(double), rows = m;
-    const int64_t s11 = wk.s11m / m, s21 = wk.s21;
-    const int64_t cycles = latwalk_cycles(wk, m, n), length = n / cycles;
+    const int64_t s11 = cw.s11m / m, s21 = cw.s21;
+    const int64_t cycles = latwalk_cycles(cw, m, n), length = n / cycles;
     const latwalk_bounds bdR = latwalk_boundsof<V, R>(m, p, wk), bd1 = latwalk_boundsof<V, 1>(m, p, wk);
     const bool askout = sizeof(V) >= 32 && wk.s12m == 0 && q <= latwalk_outq;
     // The chain of cycle first from position a on, over the rows from .. to-1 (whole blocks;
@@ -630,8 +690,8 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
         int64_t askrow[2 * T];
         int na = 0;
         if (more) {
-            const int64_t s12 = wk.s12m / m;
-            const int64_t lastcol = (p - 1) % n * s12 % n, lastrow = (p - 1) % rows * wk.s22 % rows;
+            const int64_t s12 = cw.s12m / m;
+            const int64_t lastcol = (pc - 1) % n * s12 % n, lastrow = (pc - 1) % rows * cw.s22 % rows;
             for (int64_t t = 0; t < T && nat + t < length; ++t) {
                 const int64_t col = (c0 + (nfirst + (nat + t) * s11) % n) % n;
                 const int64_t row = t * s21 % rows;
@@ -657,23 +717,23 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
                 for (int t = 0; t < tn; ++t)
                     if (o[t] + (latwalk_outahead + 1) * R * w <= rows)
                         prefetchrunwrite(yc[t] + o[t] + latwalk_outahead * R * w, R * w);
-            latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
+            latwalk_chain<V, T, R, Taps>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
             down(R * w);
         }
         if (to < rows)
             return;
         if (i > 0 && rows - i > (Whole ? 0 : w)) {  // the last rows (latwalk_lastblock)
             down(rows - (i + R * w - rows));
-            latwalk_chain<V, T, R>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
+            latwalk_chain<V, T, R, Taps>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bdR);
             i = rows;
         }
         for (; i + w <= rows; i += w) {
-            latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
+            latwalk_chain<V, T, 1, Taps>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
             down(w);
         }
         if (i > 0 && i < rows) {
             down(rows - (i + w - rows));
-            latwalk_chain<V, T, 1>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
+            latwalk_chain<V, T, 1, Taps>(x, m, h, p, q, cu, ru, tn, wk, yc, o, bd1);
             i = rows;
         }
         for (; i < rows; ++i)
@@ -683,7 +743,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
             }
     };
     // Cycle by cycle; the same order as by columns where S11 is 0 or 1.
-    if (latwalk_bycycle<Across>(wk, m, p)) {
+    if (latwalk_bycycle<Across>(cw, m, pc)) {
         for (int64_t first = 0; first < cycles; ++first)
             for (int64_t a = 0; a < length; a += T) {
                 const bool last = a + T >= length;
@@ -701,7 +761,7 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
         const auto on = [&](int64_t at) {               // positions below L <= 2^31: no overflow
             return at + inverse >= length ? at + inverse - length : at + inverse;
         };
-        const int64_t band = latwalk_band<T>(wk, m, n, p, q, R * w);
+        const int64_t band = latwalk_band<T>(cw, m, n, pc, qc, R * w);
         for (int64_t from = 0; from < rows; from += band) {
             const int64_t to = rows - from > band ? from + band : rows;
             for (int64_t o = 0, at = 0; o < length;) {
@@ -718,8 +778,9 @@ MIXFILT_INLINE void latwalk_chains(const double* x, int32_t m, int32_t n, const 
     }
 }
 
-// One shape of the walk at width V (Q: the window's column count, or the two windows' together).
-template <typename V, walkshape Shape, int Q, bool Across, typename Sample>
+// One shape of the walk at width V (Q: the window's column count, or the two windows' together;
+// Taps: the apart chains along the taps' step).
+template <typename V, walkshape Shape, int Q, bool Across, bool Taps, typename Sample>
 MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const double* h, int32_t p,
                                   int32_t q, int32_t c0, int32_t r0, const latwalk& wk, Sample sample,
                                   double* y)
@@ -732,15 +793,15 @@ MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const d
         else
             latwalk_window<V, Q, 0, R, Across>(x, m, n, h, p, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::narrow) {
-        latwalk_chains<V, shape::narrowT, shape::narrowR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_chains<V, shape::narrowT, shape::narrowR, Across, false, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::apart) {
-        latwalk_chains<V, shape::apartT, shape::apartR, Across, false>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_chains<V, shape::apartT, shape::apartR, Across, false, Taps>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     } else if constexpr (Shape == walkshape::mid) {
-        latwalk_chains<V, shape::midT, shape::midR, Across, shape::wholelast>(x, m, n, h, p, q, c0, r0, wk, sample,
-                                                                                y);
+        latwalk_chains<V, shape::midT, shape::midR, Across, shape::wholelast, false>(x, m, n, h, p, q, c0, r0, wk,
+                                                                                       sample, y);
     } else {
-        latwalk_chains<V, shape::T, shape::R, Across, shape::wholelast>(x, m, n, h, p, q, c0, r0, wk, sample,
-                                                                          y);
+        latwalk_chains<V, shape::T, shape::R, Across, shape::wholelast, false>(x, m, n, h, p, q, c0, r0, wk, sample,
+                                                                                 y);
     }
 }
 
@@ -748,43 +809,73 @@ MIXFILT_INLINE void latwalk_shape(const double* x, int32_t m, int32_t n, const d
 #if defined(MIXFILT_VECTOR_AVX)
 template <>
 struct latwalk_width<vec8> {
-    template <walkshape Shape, int Q, bool Across, typename Sample>
+    template <walkshape Shape, int Q, bool Across, bool Taps = false, typename Sample>
     __attribute__((target("avx512f"), noinline)) static void walk(const double* x, int32_t m, int32_t n,
                                                                    const double* h, int32_t p, int32_t q,
                                                                    int32_t c0, int32_t r0, const latwalk& wk,
                                                                    Sample sample, double* y)
     {
-        latwalk_shape<vec8, Shape, Q, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_shape<vec8, Shape, Q, Across, Taps>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     }
 };
 template <>
 struct latwalk_width<vec4> {
-    template <walkshape Shape, int Q, bool Across, typename Sample>
+    template <walkshape Shape, int Q, bool Across, bool Taps = false, typename Sample>
     __attribute__((target("avx2"), noinline)) static void walk(const double* x, int32_t m, int32_t n,
                                                                 const double* h, int32_t p, int32_t q,
                                                                 int32_t c0, int32_t r0, const latwalk& wk,
                                                                 Sample sample, double* y)
     {
-        latwalk_shape<vec4, Shape, Q, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_shape<vec4, Shape, Q, Across, Taps>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     }
 };
 #endif
 #if defined(MIXFILT_VECTOR)
 template <>
 struct latwalk_width<vec2> {
-    template <walkshape Shape, int Q, bool Across, typename Sample>
+    template <walkshape Shape, int Q, bool Across, bool Taps = false, typename Sample>
     __attribute__((noinline)) static void walk(const double* x, int32_t m, int32_t n, const double* h,
                                                int32_t p, int32_t q, int32_t c0, int32_t r0,
                                                const latwalk& wk, Sample sample, double* y)
     {
-        latwalk_shape<vec2, Shape, Q, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+        latwalk_shape<vec2, Shape, Q, Across, Taps>(x, m, n, h, p, q, c0, r0, wk, sample, y);
     }
 };
 #endif
 
+// Whether latfilt's filter of two to narrowq rows and two or more columns goes in the apart
+// chains along the taps' step (latwalk_chains' Taps), in place of the narrow chains of one
+// column in the order of their columns: where its taps move by one column (S12 = 1) and its
+// filter columns by two (|S11| = 2, the shorter way round). The chains then go cycle by cycle
+// along adjacent output columns, each tap's samples serving up to three blocks, and the T + P
+// - 1 image columns of one filter column overlap the next's by T + P - 3. latfilt on [2 1; -1
+// 2], AVX-512, cold, on the fifth Zen generation (2026-12), medians of five to eight
+// alternating runs, ms, against the narrow chains: 3 x 3 on 1024 x 1024 1.126 to 0.914, 1.205
+// to 1.006, 1.206 to 0.887, 1.192 to 0.988, but 1.197 to 1.409 and 1.295 to 1.360 in two runs
+// whose fastest calls were 1.121 to 0.923 and 1.060 to 0.903; on 1032 x 1024 1.074 to 0.784 and
+// 1.210 to 0.915; on 4096 x 4096 22.5 to 17.7, 20.4 to 17.4 and 21.8 to 19.2; 2 x 2 on 1024 x
+// 1024 0.991 to 0.909 and 0.843 to 0.689, on 1032 x 1024 1.030 to 0.722. Not at larger steps,
+// where the columns overlap less: at k = 3, 3 x 3 on 1024 x 1024 1.258 to 1.181, 1.308 to
+// 1.202 and 1.381 to 1.195 but 1.357 to 1.522 and 1.342 to 1.469, on 4096 x 4096 23.1 to 24.7
+// and 22.5 to 16.9; at k = 4, 2 x 2 0.733 to 0.982; 3 x 3 at k = 6 1.384 to 1.688 and at k = 8
+// 1.435 to 1.799. Nor 5 x 5 in the mid chains along the taps (at k = 2 2.194 to 2.391) or 9 x
+// 9 in the chains (warm, at k = 3 3.484 to 3.692).
+template <typename V>
+bool latwalk_alongtaps(const latwalk& wk, int32_t m, int32_t n, int32_t p, int32_t q)
+{
+    using shape = blockshape<V>;
+    if constexpr (shape::apartT > 0) {
+        const int64_t s11 = wk.s11m / m, d11 = std::min<int64_t>(s11, n - s11);
+        return wk.s12m == m && d11 == 2 && p >= 2 && p <= shape::narrowq && q >= 2 && wk.mn > blocktaps_windowmost;
+    } else {
+        (void)wk, (void)m, (void)n, (void)p, (void)q;
+        return false;
+    }
+}
+
 // The shape for the width and the filter's column count (and, for the narrow filters and
 // those of a few columns, the image's size, and the chains' order: blockshape's apartT and
-// midT).
+// midT; for filters of a few rows, the steps: latwalk_alongtaps).
 template <typename V, bool Across, typename Sample>
 void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int32_t p, int32_t q,
                     int32_t c0, int32_t r0, const latwalk& wk, Sample sample, double* y)
@@ -794,6 +885,12 @@ void latwalk_shaped(const double* x, int32_t m, int32_t n, const double* h, int3
     if (wk.mn <= blocktaps_windowmost &&
         latwalk_windowed<V, shape::splitq, Across>(x, m, n, h, p, q, c0, r0, wk, sample, y))
         return;
+    if constexpr (Across && shape::apartT > 0) {
+        if (latwalk_alongtaps<V>(wk, m, n, p, q)) {
+            width::template walk<walkshape::apart, 0, Across, true>(x, m, n, h, p, q, c0, r0, wk, sample, y);
+            return;
+        }
+    }
     if constexpr (shape::narrowq > 0) {
         if (q <= shape::narrowq) {
             if constexpr (shape::apartT > 0) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -326,24 +327,34 @@ TEST(VectorLevels, LatticeFiltersMatchTheScalarWalk)
 // walks in chains of their own shapes: those of up to three columns where the chains go
 // cycle by cycle (latfiltS, and latfilt where its first step moves by one column or none),
 // those of four to six in shorter chains than wider filters, as dilfilt walks them (of six
-// columns at any size). The rows leave part of a block at the bottom.
+// columns at any size); latfilt's filters of two or three rows whose taps move by one column
+// and columns by two, in chains along the taps (L12 = 1, L11 = 2 or -2). The rows leave part
+// of a block at the bottom: more than a register, or fewer.
 TEST(VectorLevels, FiltersOfFewColumnsOnLargeImagesMatchTheScalarWalk)
 {
     std::mt19937 g(7);
     const int32_t m = 521, n = 510;
-    const double lattices[][4] = {{1, 0, 0, 1}, {2, 0, 0, 3}, {-1, 0, 0, -2}, {1, -1, 1, 1}, {1, 1, 0, 1}, {3, -1, 1, 3}};
-    const std::pair<int32_t, int32_t> filters[] = {{3, 3}, {4, 2}, {2, 1}, {5, 4}, {3, 6}};
-    std::vector<double> x = block(g, m * n);
+    const double lattices[][4] = {{1, 0, 0, 1}, {2, 0, 0, 3},  {-1, 0, 0, -2}, {1, -1, 1, 1},
+                                  {1, 1, 0, 1}, {3, -1, 1, 3}, {2, 5, 1, -3},  {-2, 1, 1, 2}};
+    const std::pair<int32_t, int32_t> filters[] = {{3, 3}, {4, 2}, {2, 1}, {5, 4}, {3, 6}, {2, 3}};
+    // The chains along the taps again where the rows leave a register or less below the last
+    // block: lattices 6 and 7, filters 0 and 5 on 1030 x 300.
+    const int32_t m2 = 1030, n2 = 300;
+    std::vector<double> x = block(g, m * n), x2 = block(g, m2 * n2);
     for (veclevel level : levels) {
         if (!veclevel_has(level))
             continue;
-        for (const auto& lambda : lattices)
-            for (auto [p, q] : filters) {
+        for (size_t l = 0; l < std::size(lattices); ++l)
+            for (size_t f = 0; f < std::size(filters); ++f) {
+                const double* lambda = lattices[l];
+                const auto [p, q] = filters[f];
                 std::ostringstream where;
                 where << "level " << level << ", filter " << p << " x " << q << ", L " << lambda[0] << " "
                       << lambda[1] << " " << lambda[2] << " " << lambda[3];
                 std::vector<double> h = block(g, p * q);
                 expectsamewalk(level, x, m, n, h, p, q, lambda, where.str());
+                if (l >= 6 && (f == 0 || f == 5))
+                    expectsamewalk(level, x2, m2, n2, h, p, q, lambda, where.str() + ", 1030 x 300");
             }
         for (int32_t q : {4, 5, 6}) {
             const int32_t p = 3;
