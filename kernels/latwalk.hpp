@@ -175,6 +175,28 @@ inline latwalk latwalk_swapped(const latwalk& wk)
     return latwalk{wk.mn, wk.s12m, wk.s11m, wk.s22, wk.s21};
 }
 
+// One tap whose R * W rows from row rr of the column xc may wrap, loaded register by register
+// and added into the blocks tlo .. thi-1, block t's tap being h[(t - tlo) * hstride].
+template <typename V, int T, int R>
+MIXFILT_INLINE void latwalk_wrapped(const double* xc, int32_t m, int32_t rr, const double* h, ptrdiff_t hstride,
+                                    int tlo, int thi, V (*s)[R])
+{
+    V samples[R];
+    latwalk_load<V, R>(xc, m, rr, samples);
+#pragma GCC unroll 8
+    for (int t = 0; t < T; ++t) {
+        if (t < tlo || t >= thi)
+            continue;
+        V tap;
+        vsplat(&tap, h[static_cast<ptrdiff_t>(t - tlo) * hstride]);
+#pragma GCC unroll 8
+        for (int b = 0; b < R; ++b) {
+            V product = samples[b] * tap;
+            s[t][b] = s[t][b] + product;
+        }
+    }
+}
+
 // The taps of one filter column added into the blocks tlo .. thi-1 of a chain of T blocks of
 // R registers: its first tap reads the R * W rows from row rr of the column at offset cc,
 // hu is block tlo's filter column. Each block gets the column's taps in order, each
@@ -213,20 +235,7 @@ MIXFILT_INLINE void latwalk_column(const double* x, int32_t m, const double* hu,
             const blocktaps column = {x, cc + rr, -(dcol + drow), hu + l, 1, p, run};
             blocktaps_chain<V, T, R, false>(column, tlo, thi, s);
         } else {
-            V samples[R];
-            latwalk_load<V, R>(x + cc, m, rr, samples);
-#pragma GCC unroll 8
-            for (int t = 0; t < T; ++t) {
-                if (t < tlo || t >= thi)
-                    continue;
-                V tap;
-                vsplat(&tap, hu[static_cast<ptrdiff_t>(t - tlo) * p + l]);
-#pragma GCC unroll 8
-                for (int b = 0; b < R; ++b) {
-                    V product = samples[b] * tap;
-                    s[t][b] = s[t][b] + product;
-                }
-            }
+            latwalk_wrapped<V, T, R>(x + cc, m, rr, hu + l, p, tlo, thi, s);
         }
         // A run's moves at once: the last may leave the image by less than one move,
         // which one correction brings back.
@@ -259,20 +268,7 @@ MIXFILT_INLINE void latwalk_tapcolumn(const double* x, int32_t m, const double* 
             const blocktaps tap = {x, cc + rr, 0, hv, 1, 1, 1};
             blocktaps_chain<V, T, R, false>(tap, tlo, thi, s);
         } else {
-            V samples[R];
-            latwalk_load<V, R>(x + cc, m, rr, samples);
-#pragma GCC unroll 8
-            for (int t = 0; t < T; ++t) {
-                if (t < tlo || t >= thi)
-                    continue;
-                V tap;
-                vsplat(&tap, hv[t - tlo]);
-#pragma GCC unroll 8
-                for (int b = 0; b < R; ++b) {
-                    V product = samples[b] * tap;
-                    s[t][b] = s[t][b] + product;
-                }
-            }
+            latwalk_wrapped<V, T, R>(x + cc, m, rr, hv, 1, tlo, thi, s);
         }
         latwalk_nexttap(wk, m, &cc, &rr);
     }
